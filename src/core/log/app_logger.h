@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <exception>
 #include <optional>
 
 namespace corvane {
@@ -16,12 +17,12 @@ enum class LogLevel { critical, error, warning, info, debug, verbose };
 enum class LogEntryKind { plain, exception, error };
 
 struct LogEntry {
-    QDateTime time;                 // local time at creation
-    std::optional<LogLevel> level;  // absent is written "UNKNOWN"
+    QDateTime time;                // local time at creation
+    std::optional<LogLevel> level; // absent is written "UNKNOWN"
     QString message;
-    QString title;                  // shown title (the key for a keyed plain entry)
+    QString title; // shown title (the key for a keyed plain entry)
     QString key;
-    QString exception;              // text of an attached exception or error object
+    QString exception; // text of an attached exception or error object
     QString stackTrace;
     LogEntryKind kind = LogEntryKind::plain;
 };
@@ -36,7 +37,9 @@ public:
 };
 
 // The one application-wide logger. Every entry goes to the observer (the daily file),
-// to the in-memory history (newest 5000) and to the console.
+// to the in-memory history (newest 5000) and to the console (standard output, in the line
+// format of the daily file). Entries are handled on the thread the logger lives on (the
+// event loop's); an entry made on another thread keeps its time and is handed over to it.
 class AppLogger : public QObject {
     Q_OBJECT
 public:
@@ -55,8 +58,19 @@ public:
     void error(const QString &message, const QString &exception = {}, const QString &stackTrace = {});
     void debug(const QString &message);
 
-    // A reported exception object: an exception entry with level error and title "exception".
+    // Reported error objects (the error hook and catch-all sites). Exception and error entries
+    // have level error, no message, and carry the object's text as their attached text.
+    // An exception object: an exception entry with title and key "exception".
     void reportException(const QString &exceptionText, const QString &stackTrace = {});
+    // An object of the error family (a broken assertion, a bad argument, range or cast, a failed
+    // allocation): an error entry with title and key "error".
+    void reportError(const QString &errorText, const QString &stackTrace = {});
+    // Any other object: a plain error entry whose message is its text, title and key "error".
+    void reportObject(const QString &text, const QString &stackTrace = {});
+    // Classifies a thrown object: std::logic_error, bad_cast, bad_typeid, bad_function_call,
+    // bad_optional_access, bad_variant_access and bad_alloc are the error family; any other
+    // std::exception is an exception; anything else is a plain entry.
+    void report(std::exception_ptr thrown, const QString &stackTrace = {});
 
     const std::deque<LogEntry> &history() const { return m_history; }
     // Entries whose key contains the text ("exception"/"error" entries carry those keys).
@@ -66,22 +80,28 @@ public:
     void setObserver(LogObserver *observer) { m_observer = observer; }
     LogObserver *observer() const { return m_observer; }
     void setConsoleEnabled(bool on) { m_console = on; }
+    bool consoleEnabled() const { return m_console; }
 
 signals:
     void entryAdded(const corvane::LogEntry &entry);
 
 private:
-    AppLogger() = default;
+    AppLogger();
+    void handle(LogEntry entry);
     std::deque<LogEntry> m_history;
     LogObserver *m_observer = nullptr;
     bool m_console = true;
 };
 
 // Shorthands for keyed entries.
-inline AppLogger &appLog() { return AppLogger::instance(); }
+inline AppLogger &appLog() {
+    return AppLogger::instance();
+}
 void logInfo(const QString &message, const QString &title, const QString &key = {});
 void logWarning(const QString &message, const QString &title, const QString &key = {});
 void logError(const QString &message, const QString &title, const QString &key = {}, const QString &exception = {});
 void logDebug(const QString &message, const QString &title, const QString &key = {});
 
 } // namespace corvane
+
+Q_DECLARE_METATYPE(corvane::LogEntry)
