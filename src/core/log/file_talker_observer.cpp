@@ -16,11 +16,6 @@ namespace {
 // Lines pile up between two flushes; past this size they go to the disk at once.
 constexpr qsizetype maxPendingBytes = 256 * 1024;
 
-QDate localDateOf(LogClockTime at) {
-    const auto ms = std::chrono::floor<std::chrono::milliseconds>(at.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).date();
-}
-
 bool mustFlushAtOnce(const LogEntry &entry) {
     return entry.level && (*entry.level == LogLevel::error || *entry.level == LogLevel::critical);
 }

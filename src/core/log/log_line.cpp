@@ -1,5 +1,7 @@
 #include "core/log/log_line.h"
 
+#include <limits>
+
 namespace corvane {
 
 namespace {
@@ -22,32 +24,62 @@ void appendPadded(QString &out, int value, int width) {
 
 } // namespace
 
+namespace {
+
+// The local date and time of one whole second. Converting to local time asks the system for
+// the time zone each time, which is the dearest part of a log line; entries come in bursts
+// within the same second, so the last conversion is kept (per thread).
+struct LocalSecond {
+    qint64 epochSecond = std::numeric_limits<qint64>::min();
+    QDate date;
+    QString isoPrefix; // "2025-03-04T09:05:07"
+};
+
+const LocalSecond &localSecondOf(qint64 epochSecond) {
+    thread_local LocalSecond cached;
+    if (cached.epochSecond != epochSecond) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(epochSecond * 1000, Qt::LocalTime);
+        const QDate d = local.date();
+        const QTime t = local.time();
+        QString prefix;
+        prefix.reserve(20);
+        appendPadded(prefix, d.year(), 4);
+        prefix += QLatin1Char('-');
+        appendPadded(prefix, d.month(), 2);
+        prefix += QLatin1Char('-');
+        appendPadded(prefix, d.day(), 2);
+        prefix += QLatin1Char('T');
+        appendPadded(prefix, t.hour(), 2);
+        prefix += QLatin1Char(':');
+        appendPadded(prefix, t.minute(), 2);
+        prefix += QLatin1Char(':');
+        appendPadded(prefix, t.second(), 2);
+        cached.epochSecond = epochSecond;
+        cached.date = d;
+        cached.isoPrefix = std::move(prefix);
+    }
+    return cached;
+}
+
+} // namespace
+
 QString formatLogTimestamp(LogClockTime at) {
     using namespace std::chrono;
     const auto sinceEpoch = at.time_since_epoch();
-    const auto millis = floor<milliseconds>(sinceEpoch);
-    const int micros = int(duration_cast<microseconds>(sinceEpoch - millis).count());
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(millis.count(), Qt::LocalTime);
-    const QDate d = local.date();
-    const QTime t = local.time();
+    const auto whole = floor<seconds>(sinceEpoch);
+    const auto micros = duration_cast<microseconds>(sinceEpoch - whole).count(); // 0..999999
     QString out;
     out.reserve(26);
-    appendPadded(out, d.year(), 4);
-    out += QLatin1Char('-');
-    appendPadded(out, d.month(), 2);
-    out += QLatin1Char('-');
-    appendPadded(out, d.day(), 2);
-    out += QLatin1Char('T');
-    appendPadded(out, t.hour(), 2);
-    out += QLatin1Char(':');
-    appendPadded(out, t.minute(), 2);
-    out += QLatin1Char(':');
-    appendPadded(out, t.second(), 2);
+    out += localSecondOf(whole.count()).isoPrefix;
     out += QLatin1Char('.');
-    appendPadded(out, t.msec(), 3);
-    if (micros != 0)
-        appendPadded(out, micros, 3);
+    appendPadded(out, int(micros / 1000), 3);
+    if (micros % 1000 != 0)
+        appendPadded(out, int(micros % 1000), 3);
     return out;
+}
+
+QDate localDateOf(LogClockTime at) {
+    return localSecondOf(std::chrono::floor<std::chrono::seconds>(at.time_since_epoch()).count()).date;
 }
 
 QString formatLogTimePiece(const QTime &time) {

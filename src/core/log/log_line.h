@@ -25,6 +25,9 @@ void appendLogLine(QByteArray &out, const LogEntry &entry, LogClockTime formatte
 // the microseconds are not zero; no zone designator: 2025-03-04T09:05:07.046512.
 QString formatLogTimestamp(LogClockTime at);
 
+// The local date of a clock value (the day whose file a line goes to).
+QDate localDateOf(LogClockTime at);
+
 // The entry's own time: hour without zero-fill, two-digit minutes and seconds, a blank and
 // the milliseconds without zero-fill: "9:05:07 45ms".
 QString formatLogTimePiece(const QTime &time);
