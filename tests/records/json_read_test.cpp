@@ -1,23 +1,16 @@
 #include "records/json_read.h"
 
+#include "record_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 using namespace corvane;
+using corvane::test::readError;
 
 namespace {
-
-// The message of the JsonReadError that `f` throws, or "" when it throws none.
-template <typename F> QString readError(F &&f) {
-    try {
-        f();
-    } catch (const JsonReadError &e) {
-        return e.text();
-    }
-    return {};
-}
 
 struct Punto {
     std::optional<qint64> x;
@@ -92,7 +85,7 @@ TEST(JsonRead, NestedObjectMember) {
 }
 
 TEST(JsonRead, TextThatIsNotTheExpectedShape) {
-    EXPECT_TRUE(readError([] { parseJsonObject("{\"a\":"); }).startsWith("JSON mal formado"));
+    EXPECT_EQ(readError([] { parseJsonObject("{\"a\":"); }).rfind("JSON mal formado", 0), 0u);
     EXPECT_EQ(readError([] { parseJsonObject("[1]"); }), "Se esperaba un objeto JSON, llegó lista");
     EXPECT_EQ(readError([] { parseJsonArray("{}"); }), "Se esperaba una lista JSON, llegó objeto");
     EXPECT_EQ(parseJsonArray(" [ ] ").size(), 0u);
