@@ -147,6 +147,23 @@ TEST_F(LogTailerTest, TruncatedFileIsReadAgainFromItsStart) {
     EXPECT_EQ(tailer->readOffset(), 20);
 }
 
+TEST_F(LogTailerTest, FileReplacedUnderTheSamePathIsFollowedFromTheNewFile) {
+    append(m_path, "vieja\n");
+    const auto tailer = makeTailer();
+    tailer->start();
+    // Another file renamed over the followed one, longer than what was read.
+    const QString replacement = m_dir.file(QStringLiteral("reemplazo.log"));
+    append(replacement, numberedLines(0, 5));
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(QFile::rename(replacement, m_path));
+    tailer->pollNow();
+    ASSERT_EQ(m_last.size(), 5);
+    EXPECT_EQ(m_last.front(), QStringLiteral("linea 0"));
+    append(m_path, "nueva\n");
+    tailer->pollNow();
+    EXPECT_EQ(m_last.back(), QStringLiteral("nueva"));
+}
+
 TEST_F(LogTailerTest, AnotherPathStartsOverFromTheNewFile) {
     const QString yesterday = m_path;
     append(yesterday, numberedLines(0, 10));
