@@ -1,0 +1,38 @@
+#include "core/async/pauses.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+std::atomic<double> pauseScale{1.0};
+
+std::chrono::milliseconds scaleBy(std::chrono::milliseconds value, double scale) {
+    if (value.count() <= 0)
+        return std::chrono::milliseconds{0};
+    return std::chrono::milliseconds{std::chrono::milliseconds::rep(std::llround(double(value.count()) * scale))};
+}
+} // namespace
+
+QCoro::Task<> Pauses::pause(std::chrono::milliseconds duration) {
+    const std::chrono::milliseconds wait = scaled(duration);
+    co_await QCoro::sleepFor(wait);
+}
+
+std::chrono::milliseconds Pauses::scaled(std::chrono::milliseconds duration) {
+    return scaleBy(duration, pauseScale.load());
+}
+
+double Pauses::scale() {
+    return pauseScale.load();
+}
+
+void Pauses::setScaleForTests(double scale) {
+    pauseScale.store(std::max(0.0, scale));
+}
+
+} // namespace corvane
