@@ -170,14 +170,20 @@ Json jsonTextList(const std::optional<QStringList> &value) {
     return value ? jsonTextList(*value) : Json();
 }
 
-Json withoutNulls(const Json &object, JsonKeys keep) {
+Json withoutNulls(Json object, JsonKeys keep) {
+    if (!object.is_object())
+        return object;
+    auto &source = object.get_ref<Json::object_t &>();
     Json out = Json::object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool kept = !it.value().is_null();
+    // The keys are unique already: append to the ordered map's storage without a look-up.
+    auto &target = static_cast<Json::object_t::Container &>(out.get_ref<Json::object_t &>());
+    target.reserve(source.size());
+    for (auto &entry : source) {
+        bool kept = !entry.second.is_null();
         for (std::string_view key : keep)
-            kept = kept || key == it.key();
+            kept = kept || key == entry.first;
         if (kept)
-            out[it.key()] = it.value();
+            target.emplace_back(entry.first, std::move(entry.second));
     }
     return out;
 }

@@ -208,7 +208,7 @@ template <typename T> Json jsonRecord(const std::optional<T> &record) {
 
 // The object without its null members, order kept; members named in `keep` stay even when
 // null.
-Json withoutNulls(const Json &object, JsonKeys keep = {});
+Json withoutNulls(Json object, JsonKeys keep = {});
 
 // The compact JSON text of a record's object. Throws JsonWriteError for a real that is not
 // finite (JSON has no form for it) instead of sending null in its place.
