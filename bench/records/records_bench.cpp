@@ -2,6 +2,7 @@
 // article page and the body of a batch save), to compare later changes against.
 #include "records/articulo.h"
 #include "records/json_read.h"
+#include "records/venta.h"
 
 #include <QString>
 
@@ -113,7 +114,149 @@ void BM_WriteArticlePage100(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteArticlePage100)->Unit(benchmark::kMicrosecond);
 
-// --- Sales: reading and writing a batch of 1,000 sales goes here -------------------------
+// --- Sales: reading and writing a batch of 1,000 sales -------------------------------------
+
+// One order as the platform's received-orders answer gives it: two lines (one the shipping
+// charge), a payment, a shipment, a folio link, customer and address.
+Json fullSaleAnswer(int n) {
+    const std::string orden = "ORD-" + std::to_string(500000 + n);
+    const Json line = Json{{"id", n * 10},
+                           {"articulo_Id", 300 + n % 50},
+                           {"no_Detalle", "1"},
+                           {"posicion", 1},
+                           {"cantidad", 2},
+                           {"clave_Unidad", "H87"},
+                           {"precio_Unitario", 129.9},
+                           {"descuento_Total", 0},
+                           {"precio_Total", 259.8},
+                           {"impuesto_Total", 41.57},
+                           {"estatus", "A"},
+                           {"clave_Articulo", "ART-" + std::to_string(100000 + n % 50)},
+                           {"clave_Variante", ""},
+                           {"articulo", Json{{"id", 300 + n % 50},
+                                             {"clave", "ART-" + std::to_string(100000 + n % 50)},
+                                             {"sku", "SKU-" + std::to_string(n % 50)},
+                                             {"nombre", "Lápiz HB caja 12 piezas"},
+                                             {"precio_Base", 129.9}}},
+                           {"fecha_Registro", "2025-01-10T08:00:00.000Z"},
+                           {"venta_Id", n},
+                           {"is_Art_Envio", false},
+                           {"nombre_Articulo", "Lápiz HB caja 12 piezas"}};
+    const Json shipping = Json{{"id", n * 10 + 1},          {"no_Detalle", "2"},         {"cantidad", 1},
+                               {"precio_Total", 99},        {"clave_Articulo", "ENVIO"}, {"is_Art_Envio", true},
+                               {"nombre_Articulo", "Envío"}};
+    return Json{
+        {"id", n},
+        {"sucursal_Id", 12},
+        {"direccionId", 40 + n},
+        {"no_Orden", orden},
+        {"moneda", "MXN"},
+        {"descuento_Importe", "10.00"},
+        {"estatus", "P"},
+        {"importe_Total_Impuestos", 41.57},
+        {"metodo_Pago", "PUE"},
+        {"clave_Envio", "EST"},
+        {"forma_De_Pago", "04"},
+        {"fecha_Orden", "2025-01-10T07:59:58.120Z"},
+        {"descripcion", "Pedido en línea"},
+        {"importe_Total", 348.8},
+        {"almacen_Id", 3},
+        {"almacen_Marketplace", "ALM-1"},
+        {"folio", "F-" + std::to_string(n)},
+        {"fecha_Registro", 1736495998120LL},
+        {"venta_Detalles", Json::array({line, shipping})},
+        {"documento_FoliosOrigen", Json::array({Json{{"corvane_Id", n},
+                                                     {"corvane_Folio", "F-" + std::to_string(n)},
+                                                     {"erp_Id", "E-" + std::to_string(n)},
+                                                     {"erp_Folio", "A-" + std::to_string(n)},
+                                                     {"documento", "VENTA"},
+                                                     {"fecha_Registro", "2025-01-10T08:05:00.000Z"},
+                                                     {"cancelado", false},
+                                                     {"articulo_Id", 0}}})},
+        {"pago_Ecommerce", Json::array({Json{{"no_pago", "PAY-" + std::to_string(n)},
+                                             {"venta_id", n},
+                                             {"estatus", "approved"},
+                                             {"monto", 348.8},
+                                             {"tipo_pago", "credit_card"},
+                                             {"fecha_pago", "2025-01-10T07:59:59.000-06:00"},
+                                             {"fecha_aprovacion", "2025-01-10T08:00:01.000-06:00"},
+                                             {"metodo_pago", "visa"},
+                                             {"tarifa_ecommerce", "13.95"},
+                                             {"costo_envio", 99},
+                                             {"moneda", "MXN"}}})},
+        {"envios", Json::array({Json{{"id", n},
+                                     {"num_Guia", "GUIA-" + std::to_string(n)},
+                                     {"tipo_Envio", "estandar"},
+                                     {"envio_a_Domicilio", 1},
+                                     {"status_Entrega", "pendiente"},
+                                     {"fecha_Envio", "2025-01-11T09:00:00.000Z"},
+                                     {"ciudad", "Guadalajara"},
+                                     {"estado", "Jalisco"},
+                                     {"calle", "Av. Juárez"},
+                                     {"numero", "100"},
+                                     {"importe", 99},
+                                     {"codigo_Postal", "44100"}}})},
+        {"cliente",
+         Json{
+             {"id", 900 + n},
+             {"empresa_Id", 11},
+             {"sucursal_Id", 12},
+             {"nombre", "Ana López"},
+             {"rfc", "XAXX010101000"},
+             {"correo", "ana@example.com"},
+             {"no_Cliente", "C-" + std::to_string(n)},
+             {"fecha_Registro", "2024-06-01T12:00:00.000Z"},
+             {"clientes_Direcciones",
+              Json::array({Json{{"id", 40 + n}, {"cliente_Id", 900 + n}, {"calle", "Av. Juárez"}, {"cp", "44100"}}})}}},
+        {"direccion_Cliente", Json{{"id", 40 + n},
+                                   {"cliente_Id", 900 + n},
+                                   {"calle", "Av. Juárez"},
+                                   {"no_Exterior", "100"},
+                                   {"colonia", "Centro"},
+                                   {"ciudad", "Guadalajara"},
+                                   {"estado", "Jalisco"},
+                                   {"pais", "MX"},
+                                   {"cp", "44100"},
+                                   {"fecha_Registro", "2024-06-01T12:00:00.000Z"}}},
+        {"fecha_Pago", "2025-01-10T08:00:01.000Z"},
+        {"rfc_Cliente", "XAXX010101000"},
+        {"nombre_Cliente", "Ana López"},
+        {"impuestos", 41.57},
+        {"cliente_Id", 900 + n},
+        {"tipo_Documento", "P"},
+    };
+}
+
+std::string salesText(int count) {
+    Json sales = Json::array();
+    for (int i = 0; i < count; ++i)
+        sales.push_back(fullSaleAnswer(i + 1));
+    return dumpJson(sales);
+}
+
+void BM_ReadSales1000(benchmark::State &state) {
+    const std::string text = salesText(1000);
+    for (auto _ : state) {
+        const auto ventas = ventasListFromJson(parseJson(text));
+        benchmark::DoNotOptimize(ventas.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+}
+BENCHMARK(BM_ReadSales1000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSales1000(benchmark::State &state) {
+    const auto ventas = ventasListFromJson(parseJson(salesText(1000)));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QString text = encodeJson(jsonRecords(ventas));
+        bytes += text.size();
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_WriteSales1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
