@@ -1,0 +1,48 @@
+#pragma once
+
+#include "store/sqlite/sql_table.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+// A partial row of one table (a table's "Companion"): one slot per column, each absent
+// or present with a value. A present null is written as SQL NULL. Values are program
+// values (qint64, double, QString, bool, QDateTime); the column's kind says how each is
+// stored.
+class PartialRow {
+public:
+    explicit PartialRow(const SqlTable &table);
+
+    const SqlTable &table() const { return m_table; }
+
+    // Makes the slot present; an invalid QVariant is a present null.
+    PartialRow &set(const QString &column, const QVariant &value);
+    template <typename T> PartialRow &set(const QString &column, const std::optional<T> &value) {
+        return set(column, value ? QVariant::fromValue(*value) : QVariant());
+    }
+    PartialRow &setNull(const QString &column) { return set(column, QVariant()); }
+    PartialRow &setAbsent(const QString &column);
+
+    const std::optional<QVariant> &slot(int index) const { return m_slots[static_cast<size_t>(index)]; }
+    const std::optional<QVariant> &slot(const QString &column) const;
+    bool isPresent(const QString &column) const { return slot(column).has_value(); }
+
+    // "<Class>Companion(id: Value.absent(), clave: Value(A1), ...)"; secret values show ***.
+    QString toString() const;
+
+private:
+    int requireIndex(const QString &column) const;
+
+    SqlTable m_table;
+    std::vector<std::optional<QVariant>> m_slots;
+};
+
+// Setting names whose values are secrets (the ERP password and tokens).
+bool isSecretSettingName(const QString &name);
+
+} // namespace corvane

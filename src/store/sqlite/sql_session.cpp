@@ -1,0 +1,307 @@
+#include "store/sqlite/sql_session.h"
+
+#include "store/sqlite/corvane_schema.h"
+#include "store/sqlite/sql_text.h"
+#include "store/sqlite/sqlite_error.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QThread>
+
+namespace corvane {
+
+SqlSession::SqlSession(SqliteOptions options, QString connectionName)
+    : m_options(std::move(options))
+    , m_connectionName(std::move(connectionName)) {}
+
+SqlSession::~SqlSession() {
+    close();
+}
+
+void SqlSession::open() {
+    if (m_open)
+        return;
+    if (m_openError)
+        std::rethrow_exception(m_openError);
+    try {
+        openConnection();
+        runPragmas();
+        CorvaneSchema::migrate(*this);
+        m_open = true;
+    } catch (...) {
+        m_openError = std::current_exception();
+        close();
+        throw;
+    }
+}
+
+void SqlSession::openConnection() {
+    const QString path = m_options.filePath();
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
+        throw SqliteError(SqliteErrorKind::cannotOpen,
+                          QStringLiteral("No se pudo crear la carpeta de la base de datos local: ") + dir);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(m_options.busyTimeoutMs));
+    if (!m_db.open()) {
+        const QSqlError error = m_db.lastError();
+        throw SqliteError(SqliteErrorKind::cannotOpen,
+                          QStringLiteral("No se pudo abrir la base de datos local ") + path + QStringLiteral(": ") +
+                              error.databaseText(),
+                          error.databaseText());
+    }
+}
+
+void SqlSession::runPragmas() {
+    // Switching a file from the rollback journal to WAL needs the file to itself, and
+    // SQLite answers "busy" at once (without its busy handler) while another connection
+    // is doing the same: retry within the busy timeout.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            executeDirect(QStringLiteral("PRAGMA journal_mode = WAL;"));
+            break;
+        } catch (const SqliteError &e) {
+            if (e.kind() != SqliteErrorKind::busy || waited.elapsed() >= m_options.busyTimeoutMs)
+                throw;
+        }
+        QThread::msleep(5);
+    }
+    executeDirect(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    executeDirect(QStringLiteral("PRAGMA foreign_keys = ON;"));
+    executeDirect(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(m_options.busyTimeoutMs) +
+                  QLatin1Char(';'));
+    executeDirect(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+}
+
+void SqlSession::close() {
+    m_statements.clear();
+    m_open = false;
+    m_transactionDepth = 0;
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QSqlQuery &SqlSession::prepared(const QString &sql) {
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd())
+        return **it;
+    auto query = std::make_shared<QSqlQuery>(m_db);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        throw SqliteError::fromSqlError(query->lastError(), QStringLiteral("preparar"));
+    m_statements.insert(sql, query);
+    return *query;
+}
+
+QSqlQuery &SqlSession::run(const QString &sql, const QVariantList &params, const QString &step) {
+    if (!m_db.isValid())
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("La conexión a la base de datos local está cerrada."));
+    QSqlQuery &query = prepared(sql);
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        throw SqliteError::fromSqlError(error, step);
+    }
+    return query;
+}
+
+QList<SqlRow> SqlSession::select(const QString &sql, const QVariantList &params) {
+    QSqlQuery &query = run(sql, params, QStringLiteral("consultar"));
+    QList<SqlRow> rows;
+    const auto names = SqlRow::namesOf(query);
+    while (query.next())
+        rows.append(SqlRow::fromQuery(query, names));
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.isValid())
+        throw SqliteError::fromSqlError(error, QStringLiteral("leer"));
+    return rows;
+}
+
+std::optional<SqlRow> SqlSession::singleRowOf(QSqlQuery &query) {
+    std::optional<SqlRow> row;
+    const auto names = SqlRow::namesOf(query);
+    if (query.next()) {
+        row = SqlRow::fromQuery(query, names);
+        if (query.next()) {
+            query.finish();
+            throw SqliteError(SqliteErrorKind::notSingle,
+                              QStringLiteral("Se esperaba una sola fila y la base de datos local devolvió varias."));
+        }
+    }
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.isValid())
+        throw SqliteError::fromSqlError(error, QStringLiteral("leer"));
+    return row;
+}
+
+std::optional<SqlRow> SqlSession::selectSingle(const QString &sql, const QVariantList &params) {
+    return singleRowOf(run(sql, params, QStringLiteral("consultar")));
+}
+
+qint64 SqlSession::execute(const QString &sql, const QVariantList &params) {
+    QSqlQuery &query = run(sql, params, QStringLiteral("escribir"));
+    const qint64 changed = query.numRowsAffected();
+    query.finish();
+    return changed;
+}
+
+QList<SqlRow> SqlSession::executeDirect(const QString &sql) {
+    if (!m_db.isValid())
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("La conexión a la base de datos local está cerrada."));
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw SqliteError::fromSqlError(query.lastError(), QStringLiteral("ejecutar"));
+    QList<SqlRow> rows;
+    if (query.isSelect()) {
+        const auto names = SqlRow::namesOf(query);
+        while (query.next())
+            rows.append(SqlRow::fromQuery(query, names));
+    }
+    query.finish();
+    return rows;
+}
+
+QString SqlSession::insertSql(const PartialRow &row, QVariantList &params) const {
+    const SqlTable &table = row.table();
+    QStringList names;
+    QStringList marks;
+    const auto &cols = table.columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
+        if (!slot)
+            continue;
+        names << quoteIdentifier(cols[i].name);
+        marks << QStringLiteral("?");
+        params << toSqlValue(cols[i], *slot);
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table.name());
+    if (names.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return sql + QStringLiteral(" RETURNING *");
+}
+
+std::optional<SqlRow> SqlSession::insert(const PartialRow &row) {
+    row.table().check(row);
+    return insertUnchecked(row);
+}
+
+std::optional<SqlRow> SqlSession::insertUnchecked(const PartialRow &row) {
+    QVariantList params;
+    const QString sql = insertSql(row, params);
+    return singleRowOf(run(sql, params, QStringLiteral("insertar en ") + row.table().name()));
+}
+
+QString SqlSession::replaceSql(const PartialRow &row, QVariantList &params) const {
+    const SqlTable &table = row.table();
+    const std::optional<QVariant> &id = row.slot(QStringLiteral("id"));
+    if (!id || !id->isValid() || id->isNull())
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("No se puede reemplazar una fila de ") + table.name() +
+                                                      QStringLiteral(" sin su id."));
+    QStringList sets;
+    const auto &cols = table.columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const SqlColumn &c = cols[i];
+        if (c.rowId)
+            continue;
+        const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
+        if (slot) {
+            sets << quoteIdentifier(c.name) + QStringLiteral(" = ?");
+            params << toSqlValue(c, *slot);
+        } else if (c.hasDefault()) {
+            sets << quoteIdentifier(c.name) + QStringLiteral(" = ") + c.defaultSql();
+        }
+    }
+    params << id->toLongLong();
+    // A row of nothing but its id changes nothing; the statement still answers whether the row exists.
+    if (sets.isEmpty())
+        sets << QStringLiteral("\"id\" = \"id\"");
+    return QStringLiteral("UPDATE ") + quoteIdentifier(table.name()) + QStringLiteral(" SET ") +
+           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"id\" = ?");
+}
+
+bool SqlSession::replace(const PartialRow &row) {
+    row.table().check(row);
+    QVariantList params;
+    const QString sql = replaceSql(row, params);
+    return execute(sql, params) > 0;
+}
+
+std::optional<SqlRow> SqlSession::replaceReturning(const PartialRow &row) {
+    row.table().check(row);
+    return replaceReturningUnchecked(row);
+}
+
+std::optional<SqlRow> SqlSession::replaceReturningUnchecked(const PartialRow &row) {
+    QVariantList params;
+    const QString sql = replaceSql(row, params) + QStringLiteral(" RETURNING *");
+    return singleRowOf(run(sql, params, QStringLiteral("reemplazar en ") + row.table().name()));
+}
+
+void SqlSession::log(LogLevel level, const QString &message, const QString &title, const QString &key) {
+    m_output.push_back(DeferredOutput{DeferredOutput::Kind::log, level, message, title, key});
+}
+
+void SqlSession::print(const QString &line) {
+    m_output.push_back(DeferredOutput{DeferredOutput::Kind::print, LogLevel::info, line, {}, {}});
+}
+
+std::vector<DeferredOutput> SqlSession::takeOutput() {
+    return std::exchange(m_output, {});
+}
+
+SqlSession::Scope::Scope(SqlSession &session, bool keepOnFailure)
+    : m_session(session)
+    , m_keepOnFailure(keepOnFailure) {
+    m_session.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    ++m_session.m_transactionDepth;
+}
+
+void SqlSession::Scope::commit() {
+    m_done = true;
+    --m_session.m_transactionDepth;
+    try {
+        m_session.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            m_session.execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+SqlSession::Scope::~Scope() {
+    if (m_done)
+        return;
+    --m_session.m_transactionDepth;
+    if (!m_session.m_db.isValid())
+        return;
+    // A failure inside the scope: keep or drop what was written, never throw from here.
+    try {
+        m_session.execute(m_keepOnFailure ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return;
+    } catch (...) {
+    }
+    try {
+        m_session.execute(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,52 @@
+#include "store/sqlite/sqlite_error.h"
+
+#include <QSqlError>
+
+namespace corvane {
+
+namespace {
+
+// SQLite's primary result codes (the low byte of an extended code).
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteReadOnly = 8;
+constexpr int sqliteCantOpen = 14;
+constexpr int sqliteConstraint = 19;
+
+} // namespace
+
+SqliteError::SqliteError(SqliteErrorKind kind, const QString &text, const QString &detail)
+    : std::runtime_error(text.toStdString())
+    , m_kind(kind)
+    , m_text(text)
+    , m_detail(detail) {}
+
+SqliteError SqliteError::fromSqlError(const QSqlError &error, const QString &step) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    QString detail = error.databaseText();
+    if (detail.isEmpty())
+        detail = error.text();
+    const QString suffix = QStringLiteral(" (") + step + QStringLiteral(": ") + detail + QStringLiteral(")");
+    if (ok && (code == sqliteBusy || code == sqliteLocked))
+        return SqliteError(SqliteErrorKind::busy,
+                           QStringLiteral("La base de datos local está bloqueada por otra conexión y no respondió a "
+                                          "tiempo; no se guardó este cambio, inténtalo de nuevo.") +
+                               suffix,
+                           detail);
+    if (ok && code == sqliteReadOnly)
+        return SqliteError(SqliteErrorKind::readOnly,
+                           QStringLiteral("La base de datos local no se puede modificar (archivo o carpeta de solo "
+                                          "lectura).") +
+                               suffix,
+                           detail);
+    if (ok && code == sqliteCantOpen)
+        return SqliteError(SqliteErrorKind::cannotOpen,
+                           QStringLiteral("No se pudo abrir el archivo de la base de datos local.") + suffix, detail);
+    if (ok && code == sqliteConstraint)
+        return SqliteError(SqliteErrorKind::constraint,
+                           QStringLiteral("La base de datos local rechazó el registro: ") + detail, detail);
+    return SqliteError(SqliteErrorKind::other, QStringLiteral("Error de la base de datos local.") + suffix, detail);
+}
+
+} // namespace corvane
