@@ -12,6 +12,8 @@
 //   when "absent" and "empty" write differently). Default member initialisers are the
 //   constructor defaults, so `Articulo{}` and designated initialisers
 //   (`ExistenciaPublicacion{.claveArticulo = "A1", .existencia = 3.0}`) build records.
+//   Every member has an initialiser (`{}` at least): g++ warns under -Wextra about members
+//   left out of a designated initialiser that have none.
 // - `static T fromJson(const Json &)` reads one decoded JSON object. It throws JsonReadError
 //   for every strict failure (a member of the wrong kind, a list element that is not an
 //   object, a value that is not an object at all) and never hands back a half-filled record.
