@@ -114,3 +114,17 @@ TEST(JsonWrite, NonFiniteRealFailsTheEncoding) {
         EXPECT_EQ(e.text(), "No se puede escribir como JSON un número no finito en 'lista'[0]'precio'");
     }
 }
+
+TEST(JsonRead, ListMemberGivenAsJsonText) {
+    const Json j = parseJson(std::string_view(R"({"p":"[{\"x\":1},{\"X\":2}]","q":"[]","r":"no json","s":"{\"x\":1}",)"
+                                              R"("t":"[1]"})"));
+    EXPECT_TRUE(readListMember(j, {"p"}, Punto::fromJson).empty());
+    const auto decoded = readListMember(j, {"p"}, Punto::fromJson, ListText::Decode);
+    ASSERT_EQ(decoded.size(), 2u);
+    EXPECT_EQ(decoded[1].x, 2);
+    EXPECT_TRUE(readListMember(j, {"q"}, Punto::fromJson, ListText::Decode).empty());
+    EXPECT_TRUE(readListMember(j, {"r"}, Punto::fromJson, ListText::Decode).empty());
+    EXPECT_TRUE(readListMember(j, {"s"}, Punto::fromJson, ListText::Decode).empty());
+    EXPECT_EQ(readError([&] { readListMember(j, {"t"}, Punto::fromJson, ListText::Decode); }),
+              "Valor inválido en 't'[0]: se esperaba objeto, llegó número entero");
+}
