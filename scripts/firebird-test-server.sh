@@ -28,6 +28,8 @@ start)
   echo "CREATE DATABASE '127.0.0.1:$db' USER '$ISC_USER' PASSWORD '$ISC_PASSWORD' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;" |
     isql-fb -q >/dev/null
   chown firebird:firebird "$db"
+  # A throw-away test database: no fsync per commit, so schema resets and bulk tests stay fast.
+  ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" gfix -write async "127.0.0.1:$db"
   echo "export CORVANE_FB_HOST=127.0.0.1 CORVANE_FB_PORT=3050 CORVANE_FB_DATABASE='$db' CORVANE_FB_USER='$ISC_USER' CORVANE_FB_PASSWORD='$ISC_PASSWORD'"
   ;;
 stop)
