@@ -19,3 +19,6 @@ eval "$(scripts/firebird-test-server.sh start "$fbdir")"
 trap 'scripts/firebird-test-server.sh stop "$fbdir"' EXIT
 
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+
+# Every record reader under libFuzzer with the sanitizers, for a bounded time.
+CORVANE_FUZZ_SECONDS=${CORVANE_FUZZ_SECONDS:-60} scripts/run-fuzz.sh
