@@ -4,11 +4,24 @@
 #include "core/json/json.h"
 #include "records/articulo.h"
 #include "records/articulo_simple.h"
+#include "records/catalog_utils.h"
 #include "records/categoria.h"
+#include "records/cliente.h"
 #include "records/componente_articulo.h"
+#include "records/configuracion_sucursal.h"
+#include "records/direccion_cliente.h"
+#include "records/documento_folios_origen.h"
+#include "records/empresa_cv.h"
+#include "records/envio.h"
 #include "records/etiqueta.h"
 #include "records/json_read.h"
+#include "records/pago_ecommerce.h"
+#include "records/rol.h"
+#include "records/sucursal.h"
 #include "records/tipo_impuesto.h"
+#include "records/usuario.h"
+#include "records/venta.h"
+#include "records/venta_detalle.h"
 
 #include <QString>
 
@@ -37,6 +50,45 @@ template <typename T> void readAndWrite(const Json &value) {
 
 template <typename List> void writeAll(const List &records) {
     encodeJson(jsonRecords(records));
+}
+
+// Company, branch, user, sales and folio-link records of a decoded value.
+void feedSalesValue(const Json &value) {
+    readAndWrite<Venta>(value);
+    readAndWrite<VentaDetalle>(value);
+    readAndWrite<PagoEcommerce>(value);
+    readAndWrite<Envio>(value);
+    readAndWrite<Cliente>(value);
+    readAndWrite<DireccionCliente>(value);
+    readAndWrite<DocumentoFoliosOrigen>(value);
+    readAndWrite<Sucursal>(value);
+    readAndWrite<ConfiguracionSucursal>(value);
+    readAndWrite<EmpresaCV>(value);
+    readAndWrite<Rol>(value);
+    readAndWrite<Usuario>(value);
+    attempt([&] { writeAll(ventasListFromJson(value)); });
+    attempt([&] { writeAll(ventasDetallesListFromJson(value)); });
+    attempt([&] { writeAll(pagosEcomListFromJson(value)); });
+    attempt([&] { writeAll(enviosListFromJson(value)); });
+    attempt([&] { writeAll(docFoliosOrigenListFromJson(value)); });
+    attempt([&] { sucursalesIdsFromJson(value); });
+    attempt([&] {
+        // Copies and text forms keep working on whatever a reader accepted.
+        const Venta v = Venta::fromJson(value);
+        encodeJson(v.copyWith(v.empresaApiId, v.sucursalApiId, v.clienteId).toJson());
+        (void)RecordUtils::convertToCatalog(
+            v.ventaDetalles, [](const VentaDetalle &d) { return d.claveArticulo.value_or(QString()); },
+            [](const VentaDetalle &d) { return d.nombreArticulo; });
+    });
+    attempt([&] { (void)Usuario::fromJson(value).toString(); });
+}
+
+// Text readers of the company and user records.
+void feedSalesText(const QString &text) {
+    attempt([&] { (void)usuarioFromJson(text).toString(); });
+    attempt([&] { (void)empresaCVFromJson(text).toString(); });
+    attempt([&] { writeAll(rolesFromJson(text)); });
+    attempt([&] { writeAll(sucursalesFromJson(text)); });
 }
 
 // Readers of a decoded value: every record reader and every list function.
@@ -76,7 +128,8 @@ void feedValue(const Json &value) {
     attempt([&] { writeAll(listCategoriasFromJson(value)); });
     attempt([&] { writeAll(listEtiquetasFromJson(value)); });
 
-    // Company, branch, pick-list, user, sales and folio-link records: add their readers here.
+    // Company, branch, pick-list, user, sales and folio-link records.
+    feedSalesValue(value);
 }
 
 // Readers that take JSON text themselves.
@@ -88,7 +141,8 @@ void feedText(const QString &text) {
     attempt([&] { writeAll(tiposImpuestoFromJson(text)); });
     attempt([&] { componentesArticuloToJson(componentesArticuloFromJson(text)); });
 
-    // Text readers of the company, sales and folio-link records: add them here.
+    // Text readers of the company and user records.
+    feedSalesText(text);
 }
 
 } // namespace
