@@ -83,40 +83,41 @@ QString SqlTable::selectList() const {
     return parts.join(QStringLiteral(", "));
 }
 
-QStringList SqlTable::checkFailures(const PartialRow &row) const {
-    QStringList failures;
+std::vector<WriteCheckFailure> SqlTable::checkFailures(const PartialRow &row) const {
+    using Kind = WriteCheckFailure::Kind;
+    std::vector<WriteCheckFailure> failures;
     const auto &cols = m_shared->columns;
     for (size_t i = 0; i < cols.size(); ++i) {
         const SqlColumn &c = cols[i];
         const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
-        QString reason;
         if (!slot) {
             if (c.required())
-                reason = writeCheck::requiredMessage();
+                failures.push_back({Kind::required, c.field, writeCheck::requiredMessage()});
         } else if (!slot->isValid() || slot->isNull()) {
             if (!c.nullable)
-                reason = writeCheck::notNullableMessage();
+                failures.push_back({Kind::notNullable, c.field, writeCheck::notNullableMessage()});
         } else if (c.kind == SqlKind::text) {
             const qsizetype length = slot->toString().size();
             if (c.minLength >= 0 && length < c.minLength)
-                reason = writeCheck::minLengthMessage(c.minLength);
+                failures.push_back({Kind::tooShort, c.field, writeCheck::minLengthMessage(c.minLength)});
             else if (c.maxLength >= 0 && length > c.maxLength)
-                reason = writeCheck::maxLengthMessage(c.maxLength);
+                failures.push_back({Kind::tooLong, c.field, writeCheck::maxLengthMessage(c.maxLength)});
         }
-        if (!reason.isEmpty())
-            failures << QStringLiteral("• ") + c.field + QStringLiteral(": ") + reason;
     }
     return failures;
 }
 
-void SqlTable::check(const PartialRow &row) const {
-    const QStringList failures = checkFailures(row);
-    if (failures.isEmpty())
-        return;
+void SqlTable::fail(const PartialRow &row, const std::vector<WriteCheckFailure> &failures) const {
     QString text = QStringLiteral("Sorry, ") + row.toString() + QStringLiteral(" cannot be used for that because: \n");
-    for (const QString &line : failures)
-        text += line + QLatin1Char('\n');
+    for (const WriteCheckFailure &failure : failures)
+        text += failure.line() + QLatin1Char('\n');
     throw InvalidDataError(text);
+}
+
+void SqlTable::check(const PartialRow &row) const {
+    const std::vector<WriteCheckFailure> failures = checkFailures(row);
+    if (!failures.empty())
+        fail(row, failures);
 }
 
 size_t qHash(const SqlTable &table, size_t seed) {

@@ -12,6 +12,17 @@ namespace corvane {
 
 class PartialRow;
 
+// One column that the write check refused.
+struct WriteCheckFailure {
+    enum class Kind { required, notNullable, tooShort, tooLong };
+    Kind kind;
+    QString field;
+    QString reason;
+
+    bool isLengthBound() const { return kind == Kind::tooShort || kind == Kind::tooLong; }
+    QString line() const { return QStringLiteral("• ") + field + QStringLiteral(": ") + reason; }
+};
+
 // Descriptor of one table: SQL name, alias, columns in declaration order, table-level
 // unique keys, the CREATE statement and the write check. Descriptors are immutable; an
 // aliased copy reads the same table under another name in joined reads.
@@ -49,8 +60,10 @@ public:
     // The write check over a partial row of this table; throws InvalidDataError naming
     // every column that fails, in column order.
     void check(const PartialRow &row) const;
-    // The failures of the write check without throwing: "• field: reason" lines.
-    QStringList checkFailures(const PartialRow &row) const;
+    // The failures of the write check without throwing, in column order.
+    std::vector<WriteCheckFailure> checkFailures(const PartialRow &row) const;
+    // The invalid-data error for failures of a row of this table.
+    [[noreturn]] void fail(const PartialRow &row, const std::vector<WriteCheckFailure> &failures) const;
 
     bool operator==(const SqlTable &other) const {
         return m_shared->name == other.m_shared->name && m_alias == other.m_alias;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/log/app_logger.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/sqlite_error.h"
 #include "store/sqlite/sqlite_options.h"
@@ -23,6 +24,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os) {
+    *os << '[' << list.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << ']';
+}
 
 namespace corvane::test {
 
@@ -144,6 +154,18 @@ inline void await(QCoro::Task<void> task) {
 
 class SqliteTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        AppLogger::instance().setConsoleEnabled(false);
+        AppLogger::instance().clearHistory();
+    }
+    // "LEVEL|key|message" of every log entry so far (a keyed entry shows its key as title).
+    static QStringList logLines() {
+        QStringList out;
+        for (const LogEntry &e : AppLogger::instance().history())
+            out << logLevelName(e.level) + "|" + e.key + "|" + e.message;
+        return out;
+    }
+
     QString dbDir() const { return m_dir.path() + QStringLiteral("/CorvaneErp/CorvaneErp"); }
     QString dbPath() const { return dbDir() + QStringLiteral("/corvaneErp.sqlite"); }
     SqliteOptions options(int busyTimeoutMs = SqliteOptions::defaultBusyTimeoutMs) const {

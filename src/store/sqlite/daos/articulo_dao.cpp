@@ -1,0 +1,427 @@
+#include "store/sqlite/daos/articulo_dao.h"
+
+#include "core/json/base_model.h"
+#include "store/sqlite/corvane_erp_bd.h"
+#include "store/sqlite/daos/dao_support.h"
+#include "store/sqlite/daos/existencia_art_dao.h"
+#include "store/sqlite/daos/precio_articulos_dao.h"
+#include "store/sqlite/ordering_term.h"
+#include "store/sqlite/partial_row.h"
+#include "store/sqlite/sql_session.h"
+#include "store/sqlite/sql_text.h"
+#include "store/sqlite/sqlite_error.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+const QString logTitle = QStringLiteral("DesktopSyncService");
+
+const SqlTable &table() {
+    return CorvaneSchema::articulosTable();
+}
+
+QString selectAll() {
+    return QStringLiteral("SELECT * FROM \"articulos_table\"");
+}
+
+// The join of an article with its stock rows: same key, company and branch.
+QString stockJoin(const QString &article, const QString &stock) {
+    return QStringLiteral(" LEFT OUTER JOIN \"existencias_articulo_table\" ") + quoteIdentifier(stock) +
+           QStringLiteral(" ON ") + quoteIdentifier(stock) + QStringLiteral(".\"clave_articulo\" = ") +
+           quoteIdentifier(article) + QStringLiteral(".\"clave\" AND ") + quoteIdentifier(stock) +
+           QStringLiteral(".\"empresa_api_id\" = ") + quoteIdentifier(article) +
+           QStringLiteral(".\"empresa_api_id\" AND ") + quoteIdentifier(stock) +
+           QStringLiteral(".\"sucursal_api_id\" = ") + quoteIdentifier(article) +
+           QStringLiteral(".\"sucursal_api_id\"");
+}
+
+// The condition of the stock filter on a joined row (none for `todas`).
+QString stockCondition(Existencias filter, const QString &stock) {
+    const QString value = quoteIdentifier(stock) + QStringLiteral(".\"existencia\"");
+    switch (filter) {
+    case Existencias::si:
+        return value + QStringLiteral(" IS NOT NULL AND ") + value + QStringLiteral(" > 0.0");
+    case Existencias::no:
+        return value + QStringLiteral(" IS NULL OR ") + value + QStringLiteral(" = 0.0 OR ") + value +
+               QStringLiteral(" < 0.0");
+    case Existencias::negativa:
+        return value + QStringLiteral(" < 0.0");
+    case Existencias::conflicto:
+        return value + QStringLiteral(" IS NULL");
+    case Existencias::todas:
+        break;
+    }
+    return {};
+}
+
+qint64 offsetOf(int pageSize, int page) {
+    return static_cast<qint64>(pageSize) * (std::max(page, 1) - 1);
+}
+
+// The stored article of a key among the rows with the given deleted flag, without its
+// stock and price rows (the upsert needs only the row).
+std::optional<ArticulosTableData> findRow(SqlSession &session, const QString &clave, qint64 sucursalId,
+                                          qint64 empresaId, bool eliminado) {
+    const auto row =
+        session.selectSingle(selectAll() + QStringLiteral(" WHERE \"clave\" = ? AND \"sucursal_api_id\" = ? "
+                                                          "AND \"empresa_api_id\" = ? AND \"eliminado\" = ?"),
+                             {clave, sucursalId, empresaId, eliminado ? 1 : 0});
+    if (!row)
+        return std::nullopt;
+    return ArticulosTableData::fromRow(*row);
+}
+
+void upsertEntries(SqlSession &session, Articulo &articulo, qint64 empresaId, qint64 sucursalId) {
+    if (articulo.existenciaPublicaciones) {
+        for (ExistenciaPublicacion &entry : *articulo.existenciaPublicaciones) {
+            entry.empresaApiId = empresaId;
+            entry.sucursalApiId = sucursalId;
+            entry.claveArticulo = articulo.clave;
+            entry.claveAlmacen = QString();
+            ExistenciaArtDao::syncFromVelnorIn(session, entry, empresaId, sucursalId);
+        }
+    }
+    if (articulo.preciosPublicacion) {
+        for (PrecioPublicacion &entry : *articulo.preciosPublicacion) {
+            entry.empresaApiId = empresaId;
+            entry.sucursalApiId = sucursalId;
+            entry.claveArticulo = articulo.clave;
+            PrecioArticulosDao::syncFromVelnorIn(session, entry, empresaId, sucursalId);
+        }
+    }
+}
+
+} // namespace
+
+Articulo ArticuloDao::convertTo(const ArticulosTableData &row) {
+    Articulo a;
+    a.id = row.id;
+    a.empresaApiId = row.empresaApiId;
+    a.sucursalApiId = row.sucursalApiId;
+    a.clave = row.clave;
+    a.sku = row.sku;
+    a.nombre = row.nombre;
+    a.claveCategoria = row.claveCategoria;
+    a.claveDepartamento = row.claveDepartamento;
+    a.actualizado = row.actualizado;
+    a.syncParcial = row.syncParcial;
+    a.fechaRegistro = row.fechaRegistro;
+    a.fechaActualizacion = row.fechaActualizacion;
+    a.esPaquete = row.esPaquete ? QStringLiteral("S") : QStringLiteral("N");
+    if (row.claveEtiqueta) {
+        try {
+            a.clavesEtiqueta = stringListFromJsonString(*row.claveEtiqueta);
+        } catch (const std::exception &e) {
+            throw SqliteError(SqliteErrorKind::other, QStringLiteral("Las etiquetas guardadas del artículo ") +
+                                                          row.clave + QStringLiteral(" no se pueden leer: ") +
+                                                          QString::fromUtf8(e.what()));
+        }
+    } else {
+        a.clavesEtiqueta = QStringList();
+    }
+    a.claveProdServ = QString();
+    a.noIdentificacion = QString();
+    a.descripcion = QString();
+    a.estatus = QStringLiteral("A");
+    a.tieneVariante = QStringLiteral("N");
+    a.envioGratis = QStringLiteral("N");
+    a.esFull = QStringLiteral("N");
+    a.actStockAut = QStringLiteral("N");
+    a.productoFisico = QStringLiteral("N");
+    a.vendidoIndividual = QStringLiteral("N");
+    a.existencias = 0.0;
+    a.esNuevo = false;
+    a.eliminado = false; // whatever the row holds, as the store has always read it
+    return a;
+}
+
+qint64 ArticuloDao::countIn(SqlSession &session, qint64 empresaId, qint64 sucursalId, std::optional<bool> syncParcial) {
+    QString sql = QStringLiteral("SELECT COUNT(\"id\") FROM \"articulos_table\" WHERE \"empresa_api_id\" = ? AND "
+                                 "\"sucursal_api_id\" = ? AND \"eliminado\" = 0");
+    if (syncParcial.value_or(false))
+        sql += QStringLiteral(" AND \"sync_parcial\" = 'S'");
+    const auto row = session.selectSingle(sql, {empresaId, sucursalId});
+    if (!row || !row->value(0).isValid() || row->value(0).isNull())
+        return 0;
+    return row->value(0).toLongLong();
+}
+
+std::vector<Articulo> ArticuloDao::getListIn(SqlSession &session, qint64 empresaId, int pageSize, int page,
+                                             qint64 sucursalId, bool syncParcial, const ListFilter &filter) {
+    const QString a = QStringLiteral("articulos_table");
+    const SqlTable stock = CorvaneSchema::existenciasArticuloTable().aliased(QStringLiteral("existencias"));
+    QString sql = QStringLiteral("SELECT \"articulos_table\".*, ") + stock.selectList() +
+                  QStringLiteral(" FROM \"articulos_table\"") + stockJoin(a, stock.alias()) +
+                  QStringLiteral(" WHERE \"articulos_table\".\"empresa_api_id\" = ? AND "
+                                 "\"articulos_table\".\"sucursal_api_id\" = ?");
+    QVariantList params{empresaId, sucursalId};
+    if (filter.claveCategoria && !filter.claveCategoria->isEmpty()) {
+        sql += QStringLiteral(" AND \"articulos_table\".\"clave_categoria\" = ?");
+        params << *filter.claveCategoria;
+    }
+    if (filter.claveDepartamento && !filter.claveDepartamento->isEmpty()) {
+        sql += QStringLiteral(" AND \"articulos_table\".\"clave_departamento\" = ?");
+        params << *filter.claveDepartamento;
+    }
+    if (filter.actualizado) {
+        sql += QStringLiteral(" AND \"articulos_table\".\"actualizado\" = ?");
+        params << (*filter.actualizado ? 1 : 0);
+    }
+    sql += QStringLiteral(" AND \"articulos_table\".\"eliminado\" = 0");
+    if (syncParcial)
+        sql += QStringLiteral(" AND \"articulos_table\".\"sync_parcial\" = 'S'");
+    if (!filter.nombre.isEmpty()) {
+        // The search text is a LIKE pattern as it stands: "%" and "_" in it are wildcards.
+        const QString pattern = QLatin1Char('%') + filter.nombre.toLower() + QLatin1Char('%');
+        sql +=
+            QStringLiteral(" AND (lower(\"articulos_table\".\"nombre\") LIKE ? OR "
+                           "lower(\"articulos_table\".\"clave\") LIKE ? OR lower(\"articulos_table\".\"sku\") LIKE ?)");
+        params << pattern << pattern << pattern;
+    }
+    if (filter.existencias != Existencias::todas) {
+        // The articles with at least one joined stock row that meets the filter (an article
+        // without stock rows joins one row whose stock is NULL).
+        sql += QStringLiteral(" AND \"articulos_table\".\"id\" IN (SELECT \"a\".\"id\" FROM \"articulos_table\" "
+                              "\"a\"") +
+               stockJoin(QStringLiteral("a"), QStringLiteral("subex")) + QStringLiteral(" WHERE ") +
+               stockCondition(filter.existencias, QStringLiteral("subex")) + QStringLiteral(" GROUP BY \"a\".\"id\")");
+    }
+    sql += QStringLiteral(" GROUP BY \"articulos_table\".\"id\"") +
+           orderByClause({termAsc(table(), QStringLiteral("id"))}) + QStringLiteral(" LIMIT ? OFFSET ?");
+    params << pageSize << offsetOf(pageSize, page);
+
+    std::vector<Articulo> out;
+    for (const SqlRow &row : session.select(sql, params)) {
+        Articulo articulo = convertTo(ArticulosTableData::fromRow(row));
+        if (!RowReader(row, stock, stock.alias()).allNull())
+            articulo.existenciaPublicaciones = std::vector<ExistenciaPublicacion>{
+                ExistenciaArtDao::convertTo(ExistenciasArticuloTableData::fromRow(row, stock.alias()))};
+        out.push_back(std::move(articulo));
+    }
+    return out;
+}
+
+std::optional<Articulo> ArticuloDao::getByClaveIn(SqlSession &session, const QString &clave, qint64 sucursalId,
+                                                  qint64 empresaId, bool eliminado) {
+    const std::optional<ArticulosTableData> row = findRow(session, clave, sucursalId, empresaId, eliminado);
+    if (!row)
+        return std::nullopt;
+    Articulo articulo = convertTo(*row);
+    articulo.existenciaPublicaciones = ExistenciaArtDao::getListIn(session, clave, empresaId, sucursalId, false);
+    articulo.preciosPublicacion = PrecioArticulosDao::getListIn(session, clave, empresaId, sucursalId, false);
+    return articulo;
+}
+
+std::optional<Articulo> ArticuloDao::getByIDIn(SqlSession &session, qint64 id) {
+    const auto row = session.selectSingle(selectAll() + QStringLiteral(" WHERE \"id\" = ?"), {id});
+    if (!row)
+        return std::nullopt;
+    return convertTo(ArticulosTableData::fromRow(*row));
+}
+
+std::optional<Articulo> ArticuloDao::saveIn(SqlSession &session, const Articulo &articulo,
+                                            const std::optional<Articulo> &companion) {
+    PartialRow row(table());
+    const std::optional<qint64> id = companion ? companion->id : articulo.id;
+    if (id)
+        row.set(QStringLiteral("id"), *id);
+    if (articulo.empresaApiId)
+        row.set(QStringLiteral("empresa_api_id"), *articulo.empresaApiId);
+    if (articulo.sucursalApiId)
+        row.set(QStringLiteral("sucursal_api_id"), *articulo.sucursalApiId);
+    row.set(QStringLiteral("clave"), articulo.clave.value_or(QString()));
+    row.set(QStringLiteral("sku"), articulo.sku.value_or(QString()));
+    row.set(QStringLiteral("nombre"), articulo.nombre.value_or(QString()));
+    row.set(QStringLiteral("es_paquete"), articulo.esPaquete == QStringLiteral("S"));
+    row.set(QStringLiteral("clave_categoria"), articulo.claveCategoria);
+    row.set(QStringLiteral("clave_etiqueta"), stringListToJson(articulo.clavesEtiqueta.value_or(QStringList())));
+    row.set(QStringLiteral("clave_departamento"), articulo.claveDepartamento);
+    row.set(QStringLiteral("actualizado"), articulo.actualizado.value_or(false));
+    row.set(QStringLiteral("eliminado"), articulo.eliminado);
+    row.set(QStringLiteral("sync_parcial"), articulo.syncParcial);
+    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::now());
+
+    // The article's own id decides; the companion only gives the id that is written.
+    const std::optional<SqlRow> stored = articulo.id ? session.replaceReturning(row) : session.insert(row);
+    if (!stored)
+        return std::nullopt;
+    return convertTo(ArticulosTableData::fromRow(*stored));
+}
+
+int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> articulos, qint64 empresaId,
+                                  qint64 sucursalId) {
+    if (articulos.empty())
+        return 0;
+    // One write lock for the page; a failure keeps what was written before it.
+    return session.batch([&] {
+        int inserted = 0;
+        for (Articulo &articulo : articulos) {
+            const QString clave = articulo.clave.value_or(QString());
+            const QString shownKey = daoSupport::orNull(articulo.clave);
+            const QString shownName = daoSupport::orNull(articulo.nombre);
+            const std::optional<ArticulosTableData> stored = findRow(session, clave, sucursalId, empresaId, false);
+            if (!stored) {
+                session.log(LogLevel::info,
+                            QStringLiteral("NUEVO ARTICULO SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") +
+                                shownName,
+                            logTitle, shownKey);
+                articulo.empresaApiId = empresaId;
+                articulo.sucursalApiId = sucursalId;
+                // A row marked deleted holds the key: it comes back (same id) instead of a
+                // second row that the unique key would refuse.
+                const std::optional<ArticulosTableData> deleted = findRow(session, clave, sucursalId, empresaId, true);
+                std::optional<Articulo> written;
+                if (deleted) {
+                    articulo.id = deleted->id;
+                    articulo.eliminado = false;
+                    written = saveIn(session, articulo, std::nullopt);
+                } else {
+                    articulo.id.reset();
+                    written = saveIn(session, articulo, std::nullopt);
+                }
+                upsertEntries(session, articulo, empresaId, sucursalId);
+                if (written)
+                    ++inserted;
+            } else {
+                session.log(LogLevel::info,
+                            QStringLiteral("ARTICULO YA SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") + shownName,
+                            logTitle, shownKey);
+                articulo.id = stored->id;
+                // The stored flag stays, so that later price and stock changes are still found.
+                articulo.actualizado = stored->actualizado;
+                Articulo companion = convertTo(*stored);
+                const std::optional<Articulo> written = saveIn(session, articulo, companion);
+                upsertEntries(session, articulo, empresaId, sucursalId);
+                if (!written)
+                    throw SqliteError(SqliteErrorKind::failed,
+                                      QStringLiteral("Error updating article with clave ") + shownKey);
+            }
+        }
+        return inserted;
+    });
+}
+
+std::vector<ArticuloSimple> ArticuloDao::getDiferenciasIn(SqlSession &session, qint64 empresaId, int page,
+                                                          qint64 sucursalId, bool syncParcial) {
+    // The page of getList with `actualizado` false; the joined stock row of that read is
+    // not needed here, so the page is read without the join (same articles, same order).
+    QString sql = selectAll() + QStringLiteral(" WHERE \"empresa_api_id\" = ? AND \"sucursal_api_id\" = ? AND "
+                                               "\"actualizado\" = 0 AND \"eliminado\" = 0");
+    if (syncParcial)
+        sql += QStringLiteral(" AND \"sync_parcial\" = 'S'");
+    sql += orderByClause({termAsc(table(), QStringLiteral("id"))}) + QStringLiteral(" LIMIT ? OFFSET ?");
+    std::vector<Articulo> articulos;
+    for (const SqlRow &row :
+         session.select(sql, {empresaId, sucursalId, diferenciasPageSize, offsetOf(diferenciasPageSize, page)}))
+        articulos.push_back(convertTo(ArticulosTableData::fromRow(row)));
+
+    QStringList claves;
+    for (const Articulo &articulo : articulos)
+        claves << articulo.clave.value_or(QString());
+    // The changed rows of the whole page in two reads, one for stock and one for prices.
+    const auto stock = ExistenciaArtDao::changedByArticleIn(session, claves, empresaId, sucursalId);
+    const auto prices = PrecioArticulosDao::changedByArticleIn(session, claves, empresaId, sucursalId);
+
+    std::vector<ArticuloSimple> out;
+    out.reserve(articulos.size());
+    for (const Articulo &articulo : articulos) {
+        const QString clave = articulo.clave.value_or(QString());
+        const QString shownKey = daoSupport::orNull(articulo.clave);
+        ArticuloSimple simple;
+        simple.clave = QString();
+        const auto changedStock = stock.constFind(clave);
+        if (changedStock != stock.constEnd() && !changedStock->empty()) {
+            double sum = 0.0;
+            for (const ExistenciaPublicacion &entry : *changedStock)
+                sum += entry.existencia.value_or(0.0);
+            simple.diferenciaExistencia = true;
+            simple.existenciaPublicaciones = *changedStock;
+            simple.existencias = sum;
+            session.log(LogLevel::warning,
+                        QStringLiteral("CAMBIOS DE EXISTENCIA RECIBIDOS: ") + shownKey + QStringLiteral(" = ") +
+                            formatDouble(sum),
+                        logTitle, shownKey);
+        }
+        const auto changedPrices = prices.constFind(clave);
+        if (changedPrices != prices.constEnd() && !changedPrices->empty()) {
+            double sum = 0.0;
+            for (const PrecioPublicacion &entry : *changedPrices)
+                sum += entry.precio.value_or(0.0);
+            simple.diferenciaPrecio = true;
+            simple.preciosPublicacion = *changedPrices;
+            simple.precio = sum;
+            session.log(LogLevel::warning,
+                        QStringLiteral("CAMBIOS DE PRECIO RECIBIDOS: ") + shownKey + QStringLiteral(" = ") +
+                            formatDouble(sum),
+                        logTitle, shownKey);
+        }
+        simple.clave = articulo.clave;
+        simple.sku = articulo.sku;
+        simple.nombre = articulo.nombre;
+        simple.costoUnidad = articulo.costoUnidad;
+        simple.empresaId = articulo.empresaApiId;
+        simple.sucursalId = articulo.sucursalApiId;
+        out.push_back(std::move(simple));
+    }
+    return out;
+}
+
+QCoro::Task<qint64> ArticuloDao::count(qint64 empresaId, qint64 sucursalId, std::optional<bool> syncParcial) {
+    auto job = [empresaId, sucursalId, syncParcial](SqlSession &session) {
+        return countIn(session, empresaId, sucursalId, syncParcial);
+    };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::vector<Articulo>> ArticuloDao::getList(qint64 empresaId, int pageSize, int page, qint64 sucursalId,
+                                                        bool syncParcial, ListFilter filter) {
+    auto job = [empresaId, pageSize, page, sucursalId, syncParcial, filter](SqlSession &session) {
+        return getListIn(session, empresaId, pageSize, page, sucursalId, syncParcial, filter);
+    };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::optional<Articulo>> ArticuloDao::getByClave(QString clave, qint64 sucursalId, qint64 empresaId,
+                                                             bool eliminado) {
+    auto job = [clave, sucursalId, empresaId, eliminado](SqlSession &session) {
+        return getByClaveIn(session, clave, sucursalId, empresaId, eliminado);
+    };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::optional<Articulo>> ArticuloDao::getByID(qint64 id) {
+    auto job = [id](SqlSession &session) { return getByIDIn(session, id); };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::optional<Articulo>> ArticuloDao::save(Articulo articulo, std::optional<Articulo> companion) {
+    auto job = [articulo, companion](SqlSession &session) { return saveIn(session, articulo, companion); };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<int> ArticuloDao::syncFromVelnor(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) {
+    auto job = [articulos, empresaId, sucursalId](SqlSession &session) {
+        return syncFromVelnorIn(session, articulos, empresaId, sucursalId);
+    };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::vector<ArticuloSimple>> ArticuloDao::getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
+                                                                     bool syncParcial) {
+    auto job = [empresaId, page, sucursalId, syncParcial](SqlSession &session) {
+        return getDiferenciasIn(session, empresaId, page, sucursalId, syncParcial);
+    };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+} // namespace corvane

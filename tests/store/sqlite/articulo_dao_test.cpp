@@ -1,0 +1,272 @@
+// The local catalogue: lists and their filters, look-ups, saves, the page upsert of ERP
+// articles with their stock and price rows, and the difference query.
+#include "sqlite_fixture.h"
+
+#include "store/sqlite/daos/articulo_dao.h"
+
+namespace corvane::test {
+namespace {
+
+constexpr qint64 empresa = 1;
+constexpr qint64 sucursal = 2;
+
+// An ERP article as the converter gives it: one stock entry for the branch, one price.
+Articulo erp(const QString &clave, std::optional<double> stock = 5.0, std::optional<double> price = 10.0) {
+    Articulo a;
+    a.empresaApiId = empresa; // the ERP converter stamps the session's company and branch
+    a.sucursalApiId = sucursal;
+    a.clave = clave;
+    a.nombre = "Art " + clave;
+    a.sku = "SKU-" + clave;
+    a.claveCategoria = "CAT";
+    a.clavesEtiqueta = QStringList{"T1"};
+    if (stock)
+        a.existenciaPublicaciones =
+            std::vector<ExistenciaPublicacion>{{.claveAlmacenOrigen = QString("B1"), .existencia = *stock}};
+    if (price)
+        a.preciosPublicacion = std::vector<PrecioPublicacion>{{.claveListaPrecio = QString("L1"), .precio = *price}};
+    return a;
+}
+
+std::vector<Articulo> erpPage(const QStringList &claves, double stock = 5.0, double price = 10.0) {
+    std::vector<Articulo> out;
+    for (const QString &clave : claves)
+        out.push_back(erp(clave, stock, price));
+    return out;
+}
+
+class ArticuloDaoTest : public SqliteTest {
+protected:
+    ArticuloDao &dao() { return db().articuloDao(); }
+    int sync(std::vector<Articulo> page) { return wait(dao().syncFromVelnor(std::move(page), empresa, sucursal)); }
+    QStringList rows(const QString &sql) {
+        QStringList out;
+        for (const SqlRow &row : wait(db().customSelect(sql))) {
+            QStringList values;
+            for (int i = 0; i < row.size(); ++i)
+                values << (row.value(i).isNull() ? QString("null") : row.value(i).toString());
+            out << values.join('|');
+        }
+        return out;
+    }
+    QStringList keys(const std::vector<Articulo> &list) {
+        QStringList out;
+        for (const Articulo &a : list)
+            out << a.clave.value_or("null");
+        return out;
+    }
+};
+
+TEST_F(ArticuloDaoTest, EmptyPageWritesNothing) {
+    EXPECT_EQ(sync({}), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM articulos_table"), QStringList{"0"});
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(ArticuloDaoTest, PageOfTwoNewAndThreeKnownCountsTheNewAndKeepsTheFlag) {
+    EXPECT_EQ(sync(erpPage({"K1", "K2", "K3"})), 3);
+    // One known article was marked updated by a save: the re-sync keeps each stored flag.
+    auto k2 = wait(dao().getByClave("K2", sucursal, empresa));
+    ASSERT_TRUE(k2);
+    k2->actualizado = true;
+    ASSERT_TRUE(wait(dao().save(*k2)));
+    AppLogger::instance().clearHistory();
+
+    EXPECT_EQ(sync(erpPage({"N1", "K1", "K2", "N2", "K3"})), 2);
+    EXPECT_EQ(rows("SELECT clave, actualizado, bulk FROM articulos_table ORDER BY id"),
+              QStringList({"K1|0|1", "K2|1|1", "K3|0|1", "N1|0|1", "N2|0|1"}));
+    EXPECT_EQ(logLines(),
+              QStringList(
+                  {"INFO|N1|NUEVO ARTICULO SINCRONIZADO: N1 - Art N1", "INFO|K1|ARTICULO YA SINCRONIZADO: K1 - Art K1",
+                   "INFO|K2|ARTICULO YA SINCRONIZADO: K2 - Art K2", "INFO|N2|NUEVO ARTICULO SINCRONIZADO: N2 - Art N2",
+                   "INFO|K3|ARTICULO YA SINCRONIZADO: K3 - Art K3"}));
+    // Every stock row of a batch lands in the warehouse "DEFAULT"; one row per article and key.
+    EXPECT_EQ(rows("SELECT DISTINCT clave_almacen FROM existencias_articulo_table"), QStringList{"DEFAULT"});
+    EXPECT_EQ(rows("SELECT count(*) FROM existencias_articulo_table"), QStringList{"5"});
+    EXPECT_EQ(rows("SELECT count(*) FROM precios_articulos_table"), QStringList{"5"});
+    EXPECT_EQ(rows("SELECT clave_etiqueta FROM articulos_table WHERE clave = 'N1'"), QStringList{"[\"T1\"]"});
+}
+
+TEST_F(ArticuloDaoTest, UpsertsShiftTheStoredValueIntoThePreviousOne) {
+    sync({erp("A1", 5.0, 10.0)});
+    const QString read = "SELECT p.precio, p.precio_anterior, e.existencia, e.exist_anterior FROM "
+                         "precios_articulos_table p, existencias_articulo_table e";
+    EXPECT_EQ(rows(read), QStringList{"10|0|5|0"});
+    sync({erp("A1", 5.0, 12.5)});
+    EXPECT_EQ(rows(read), QStringList{"12.5|10|5|5"});
+    sync({erp("A1", 5.0, 12.5)});
+    EXPECT_EQ(rows(read), QStringList{"12.5|12.5|5|5"});
+    // A stored NULL stock counts as 0.0 when it moves into the previous stock.
+    wait(db().customStatement("UPDATE existencias_articulo_table SET existencia = NULL"));
+    sync({erp("A1", 4.0, 12.5)});
+    EXPECT_EQ(rows(read), QStringList{"12.5|12.5|4|0"});
+}
+
+TEST_F(ArticuloDaoTest, DeletedRowComesBackInsteadOfFailingTheUniqueKey) {
+    sync({erp("D1")});
+    auto stored = wait(dao().getByClave("D1", sucursal, empresa));
+    stored->eliminado = true;
+    ASSERT_TRUE(wait(dao().save(*stored)));
+    EXPECT_FALSE(wait(dao().getByClave("D1", sucursal, empresa)));
+    AppLogger::instance().clearHistory();
+
+    EXPECT_EQ(sync(erpPage({"D1", "D2"})), 2);
+    EXPECT_EQ(rows("SELECT id, clave, eliminado FROM articulos_table ORDER BY id"), QStringList({"1|D1|0", "2|D2|0"}));
+    EXPECT_EQ(logLines().first(), "INFO|D1|NUEVO ARTICULO SINCRONIZADO: D1 - Art D1");
+}
+
+TEST_F(ArticuloDaoTest, FailureEndsTheBatchAndKeepsWhatWasWrittenBefore) {
+    std::vector<Articulo> page = erpPage({"G1", QString(51, 'x'), "G3"});
+    const SqliteError error = errorOf(dao().syncFromVelnor(page, empresa, sucursal));
+    EXPECT_EQ(error.kind(), SqliteErrorKind::invalidData);
+    EXPECT_TRUE(error.text().contains("• clave: Must at most be 50 characters long.")) << error.text().toStdString();
+    EXPECT_EQ(rows("SELECT clave FROM articulos_table"), QStringList{"G1"});
+    EXPECT_EQ(rows("SELECT clave_articulo FROM existencias_articulo_table"), QStringList{"G1"});
+    EXPECT_EQ(rows("SELECT clave_articulo FROM precios_articulos_table"), QStringList{"G1"});
+    // The entries made before the failure still reach the log (the failing article's own
+    // entry comes before its write).
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "INFO|G1|NUEVO ARTICULO SINCRONIZADO: G1 - Art G1");
+}
+
+TEST_F(ArticuloDaoTest, KnownArticleWhoseRewriteChangesNoRowRaisesAfterItsEntries) {
+    sync({erp("R1", 5.0, 10.0)});
+    // A row that refuses updates stands for one that vanished between look-up and write.
+    wait(db().customStatement("CREATE TRIGGER hold BEFORE UPDATE ON articulos_table BEGIN SELECT RAISE(IGNORE); END"));
+    const SqliteError error = errorOf(dao().syncFromVelnor({erp("R1", 6.0, 11.0)}, empresa, sucursal));
+    EXPECT_EQ(error.text(), "Error updating article with clave R1");
+    EXPECT_EQ(rows("SELECT existencia FROM existencias_articulo_table"), QStringList{"6"});
+    EXPECT_EQ(rows("SELECT precio FROM precios_articulos_table"), QStringList{"11"});
+}
+
+TEST_F(ArticuloDaoTest, DifferencePagesOfFiftyWithSumsAndWarnings) {
+    QStringList claves;
+    for (int i = 1; i <= 60; ++i)
+        claves << QString("P%1").arg(i, 2, 10, QChar('0'));
+    sync(erpPage(claves));
+    sync(erpPage(claves)); // the same values again: nothing differs
+    // Two changes: a price of P02, the stock of P51 in two warehouses (one unchanged row too).
+    sync({erp("P02", 5.0, 11.0)});
+    wait(db().customStatement("UPDATE existencias_articulo_table SET existencia = 2.5, exist_anterior = 5.0 "
+                              "WHERE clave_articulo = 'P51'"));
+    wait(db().customStatement("INSERT INTO existencias_articulo_table (empresa_api_id, sucursal_api_id, "
+                              "clave_articulo, clave_almacen, existencia, exist_anterior) VALUES "
+                              "(1, 2, 'P51', 'W2', 2.5, 0.0), (1, 2, 'P51', 'W3', 1.0, 1.0)"));
+    AppLogger::instance().clearHistory();
+
+    const auto first = wait(dao().getDiferencias(empresa, 1, sucursal, false));
+    ASSERT_EQ(first.size(), 50u);
+    EXPECT_EQ(*first[0].clave, "P01");
+    EXPECT_FALSE(first[0].diferenciaExistencia || first[0].diferenciaPrecio);
+    EXPECT_FALSE(first[0].existenciaPublicaciones.has_value());
+    EXPECT_EQ(first[0].empresaId, empresa);
+    EXPECT_EQ(first[0].sku, std::optional<QString>("SKU-P01"));
+    EXPECT_TRUE(first[1].diferenciaPrecio);
+    EXPECT_FALSE(first[1].diferenciaExistencia);
+    EXPECT_EQ(first[1].precio, 11.0);
+    ASSERT_EQ(first[1].preciosPublicacion->size(), 1u);
+    EXPECT_EQ(first[1].preciosPublicacion->front().claveListaPrecio, std::optional<QString>("L1"));
+
+    const auto second = wait(dao().getDiferencias(empresa, 2, sucursal, false));
+    ASSERT_EQ(second.size(), 10u);
+    EXPECT_TRUE(second[0].diferenciaExistencia);
+    EXPECT_EQ(second[0].existencias, 5.0); // 2.5 + 2.5; the unchanged row is neither listed nor summed
+    EXPECT_EQ(second[0].existenciaPublicaciones->size(), 2u);
+    EXPECT_TRUE(wait(dao().getDiferencias(empresa, 3, sucursal, false)).empty());
+
+    EXPECT_EQ(logLines(), QStringList({"WARNING|P02|CAMBIOS DE PRECIO RECIBIDOS: P02 = 11.0",
+                                       "WARNING|P51|CAMBIOS DE EXISTENCIA RECIBIDOS: P51 = 5.0"}));
+}
+
+TEST_F(ArticuloDaoTest, DifferencesSkipUpdatedDeletedAndNonPartialArticles) {
+    sync(erpPage({"U1", "U2", "U3", "U4"}));
+    auto u1 = wait(dao().getByClave("U1", sucursal, empresa));
+    u1->actualizado = true;
+    wait(dao().save(*u1));
+    auto u2 = wait(dao().getByClave("U2", sucursal, empresa));
+    u2->eliminado = true;
+    wait(dao().save(*u2));
+    auto u3 = wait(dao().getByClave("U3", sucursal, empresa));
+    u3->syncParcial = "S";
+    wait(dao().save(*u3));
+    EXPECT_EQ(keys({}), QStringList{});
+    QStringList all;
+    for (const auto &s : wait(dao().getDiferencias(empresa, 1, sucursal, false)))
+        all << *s.clave;
+    EXPECT_EQ(all, QStringList({"U3", "U4"}));
+    QStringList partial;
+    for (const auto &s : wait(dao().getDiferencias(empresa, 1, sucursal, true)))
+        partial << *s.clave;
+    EXPECT_EQ(partial, QStringList{"U3"});
+}
+
+TEST_F(ArticuloDaoTest, ListFiltersPagesAndSearch) {
+    sync({erp("POS", 3.0), erp("NEG", -1.0), erp("ZERO", 0.0), erp("NONE", std::nullopt), erp("BOTH", 4.0)});
+    // A second stock row for BOTH, negative; a NULL stock for a row of ZERO's twin.
+    wait(db().customStatement("INSERT INTO existencias_articulo_table (empresa_api_id, sucursal_api_id, "
+                              "clave_articulo, clave_almacen, existencia) VALUES (1, 2, 'BOTH', 'W2', -2.0), "
+                              "(1, 2, 'ZERO', 'W2', NULL)"));
+    auto list = [&](Existencias filter) {
+        QStringList out = keys(wait(dao().getList(empresa, 20, 1, sucursal, false, {.existencias = filter})));
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(list(Existencias::todas), QStringList({"BOTH", "NEG", "NONE", "POS", "ZERO"}));
+    EXPECT_EQ(list(Existencias::si), QStringList({"BOTH", "POS"}));
+    EXPECT_EQ(list(Existencias::no), QStringList({"BOTH", "NEG", "NONE", "ZERO"}));
+    EXPECT_EQ(list(Existencias::negativa), QStringList({"BOTH", "NEG"}));
+    EXPECT_EQ(list(Existencias::conflicto), QStringList({"NONE", "ZERO"}));
+    EXPECT_TRUE(wait(dao().getList(empresa, 20, 1, 99, false, {.existencias = Existencias::si})).empty());
+
+    const auto page = wait(dao().getList(empresa, 2, 0, sucursal, false));
+    EXPECT_EQ(keys(page), QStringList({"POS", "NEG"})); // page 0 is the first page, id order
+    EXPECT_EQ(page[0].existenciaPublicaciones->size(), 1u);
+    EXPECT_FALSE(wait(dao().getList(empresa, 1, 4, sucursal, false))[0].existenciaPublicaciones.has_value());
+    EXPECT_EQ(keys(wait(dao().getList(empresa, 2, -4, sucursal, false))), QStringList({"POS", "NEG"}));
+
+    EXPECT_EQ(keys(wait(dao().getList(empresa, 20, 1, sucursal, false, {.nombre = "art z"}))), QStringList{"ZERO"});
+    EXPECT_EQ(keys(wait(dao().getList(empresa, 20, 1, sucursal, false, {.nombre = "sku-b"}))), QStringList{"BOTH"});
+    // "%" in the search text matches any run of characters.
+    EXPECT_EQ(keys(wait(dao().getList(empresa, 20, 1, sucursal, false, {.nombre = "p%s"}))), QStringList{"POS"});
+    EXPECT_EQ(wait(dao().getList(empresa, 20, 1, sucursal, false, {.claveCategoria = "OTHER"})).size(), 0u);
+    EXPECT_EQ(wait(dao().getList(empresa, 20, 1, sucursal, false, {.claveCategoria = ""})).size(), 5u);
+    EXPECT_EQ(wait(dao().getList(empresa, 20, 1, sucursal, false, {.actualizado = true})).size(), 0u);
+    EXPECT_EQ(wait(dao().count(empresa, sucursal)), 5);
+    EXPECT_EQ(wait(dao().count(empresa, sucursal, true)), 0);
+}
+
+TEST_F(ArticuloDaoTest, LookUpBySaveAndDeletedFlag) {
+    sync({erp("L1", 5.0, 10.0)});
+    wait(db().customStatement("INSERT INTO precios_articulos_table (empresa_api_id, sucursal_api_id, clave_articulo, "
+                              "clave_lista_precio, precio) VALUES (1, 2, 'L1', 'L2', 20.0), (1, 2, 'L10', 'L1', 1.0)"));
+    auto found = wait(dao().getByClave("L1", sucursal, empresa));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->existenciaPublicaciones->size(), 1u);
+    EXPECT_EQ(found->preciosPublicacion->size(), 2u); // not the rows of L10
+    EXPECT_EQ(found->esPaquete, "N");
+    EXPECT_EQ(found->estatus, std::optional<QString>("A"));
+    EXPECT_EQ(found->clavesEtiqueta, std::optional<QStringList>(QStringList{"T1"}));
+
+    found->eliminado = true;
+    found->esPaquete = "S";
+    const auto saved = wait(dao().save(*found));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->esPaquete, "S");
+    const auto deleted = wait(dao().getByClave("L1", sucursal, empresa, true));
+    ASSERT_TRUE(deleted);
+    EXPECT_FALSE(deleted->eliminado); // the record reports false whatever the row holds
+    EXPECT_EQ(wait(dao().count(empresa, sucursal)), 0);
+
+    Articulo ghost = *found;
+    ghost.id = 42;
+    EXPECT_FALSE(wait(dao().save(ghost)).has_value());
+
+    // A stored tag list that is not a JSON array fails the read of that article.
+    wait(db().customStatement("UPDATE articulos_table SET clave_etiqueta = 'not json'"));
+    const SqliteError error = errorOf(dao().getByClave("L1", sucursal, empresa, true));
+    EXPECT_TRUE(error.text().startsWith("Las etiquetas guardadas del artículo L1")) << error.text().toStdString();
+}
+
+} // namespace
+} // namespace corvane::test
