@@ -84,35 +84,79 @@ bool isProgramTable(const char *name) {
     return qstrcmp(name, "CATEGORIAS") == 0 || qstrcmp(name, "ETIQUETAS") == 0;
 }
 
-// Column names of a column list ("A INTEGER, B VARCHAR(2) DEFAULT 'N'" -> A, B).
-QStringList columnNames(const char *list) {
-    QStringList names;
+// "NAME TYPE" of each column of a column list, with the type as columnSignature() spells it
+// ("A INTEGER, B VARCHAR(2) DEFAULT 'N'" -> "A INTEGER", "B VARCHAR(2)").
+QStringList columnSignatures(const char *list) {
+    QStringList out;
     if (!list)
-        return names;
+        return out;
     int depth = 0;
     QString current;
+    QStringList parts;
     for (const QChar c : QString::fromLatin1(list)) {
         if (c == QLatin1Char('('))
             ++depth;
         if (c == QLatin1Char(')'))
             --depth;
         if (c == QLatin1Char(',') && depth == 0) {
-            names << current.trimmed().section(QLatin1Char(' '), 0, 0);
+            parts << current.trimmed();
             current.clear();
         } else {
             current += c;
         }
     }
     if (!current.trimmed().isEmpty())
-        names << current.trimmed().section(QLatin1Char(' '), 0, 0);
-    return names;
+        parts << current.trimmed();
+    for (const QString &part : parts) {
+        const QString name = part.section(QLatin1Char(' '), 0, 0);
+        QString rest = part.section(QLatin1Char(' '), 1);
+        QString type;
+        if (rest.startsWith(QLatin1String("VARCHAR")))
+            type = rest.left(rest.indexOf(QLatin1Char(')')) + 1);
+        else if (rest.startsWith(QLatin1String("DOUBLE PRECISION")))
+            type = QStringLiteral("DOUBLE PRECISION");
+        else
+            type = rest.section(QLatin1Char(' '), 0, 0);
+        out << name + QLatin1Char(' ') + type;
+    }
+    return out;
 }
 
 QStringList expectedColumns(const TableDef &t, FirebirdTestDb::Schema schema) {
-    QStringList cols = columnNames(t.baseColumns);
+    QStringList cols = columnSignatures(t.baseColumns);
     if (schema == FirebirdTestDb::Schema::migrated)
-        cols += columnNames(t.migratedColumns);
+        cols += columnSignatures(t.migratedColumns);
     return cols;
+}
+
+// The same spelling from the system tables.
+QString columnSignature(const QVariantMap &row) {
+    QString type;
+    if (!row.value(QStringLiteral("COMPUTED")).isNull() && row.value(QStringLiteral("COMPUTED")).toInt() == 1)
+        return row.value(QStringLiteral("C")).toString() + QStringLiteral(" COMPUTED");
+    switch (row.value(QStringLiteral("FT")).toInt()) {
+    case 8:
+        type = QStringLiteral("INTEGER");
+        break;
+    case 16:
+        type = QStringLiteral("BIGINT");
+        break;
+    case 23:
+        type = QStringLiteral("BOOLEAN");
+        break;
+    case 27:
+        type = QStringLiteral("DOUBLE PRECISION");
+        break;
+    case 35:
+        type = QStringLiteral("TIMESTAMP");
+        break;
+    case 37:
+        type = QStringLiteral("VARCHAR(%1)").arg(row.value(QStringLiteral("LEN")).toInt());
+        break;
+    default:
+        type = QStringLiteral("TYPE%1").arg(row.value(QStringLiteral("FT")).toInt());
+    }
+    return row.value(QStringLiteral("C")).toString() + QLatin1Char(' ') + type;
 }
 
 QString createStatement(const TableDef &t, FirebirdTestDb::Schema schema) {
@@ -306,14 +350,27 @@ QString FirebirdTestDb::columnType(const QString &table, const QString &column) 
 bool FirebirdTestDb::reset(Schema schema) {
     if (!m_ready)
         return false;
-    // Current shape of every table in one read.
+    const QString tables = QStringLiteral("('ARTICULOS', 'PRECIOS_ARTICULOS', 'EXISTENCIAS_ARTICULO', "
+                                          "'CONFIGURACIONES', 'VENTAS', 'DOCUMENTOS_FOLIOSORIGEN', 'EMPRESAS', "
+                                          "'CATEGORIAS', 'ETIQUETAS')");
+    // Triggers that a test added (fault injection) go first.
+    for (const QVariantMap &row :
+         rows(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS N FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) "
+                             "= 0 AND RDB$RELATION_NAME IN %1")
+                  .arg(tables)))
+        if (!exec(QStringLiteral("DROP TRIGGER %1").arg(row.value(QStringLiteral("N")).toString())))
+            return false;
+
+    // Current shape of every table (names and types, in position order) in one read.
     QMap<QString, QStringList> current;
     for (const QVariantMap &row :
-         rows(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS T, TRIM(RDB$FIELD_NAME) AS C FROM RDB$RELATION_FIELDS "
-                             "WHERE RDB$RELATION_NAME IN ('ARTICULOS', 'PRECIOS_ARTICULOS', 'EXISTENCIAS_ARTICULO', "
-                             "'CONFIGURACIONES', 'VENTAS', 'DOCUMENTOS_FOLIOSORIGEN', 'EMPRESAS', 'CATEGORIAS', "
-                             "'ETIQUETAS') ORDER BY RDB$RELATION_NAME, RDB$FIELD_POSITION")))
-        current[row.value(QStringLiteral("T")).toString()] << row.value(QStringLiteral("C")).toString();
+         rows(QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) AS T, TRIM(RF.RDB$FIELD_NAME) AS C, "
+                             "F.RDB$FIELD_TYPE AS FT, F.RDB$CHARACTER_LENGTH AS LEN, "
+                             "IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) AS COMPUTED "
+                             "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                             "WHERE RF.RDB$RELATION_NAME IN %1 ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION")
+                  .arg(tables)))
+        current[row.value(QStringLiteral("T")).toString()] << columnSignature(row);
 
     for (const TableDef &t : kTables) {
         const QString name = QString::fromLatin1(t.name);

@@ -59,7 +59,17 @@ template <typename T> struct FirebirdRead {
     QString error; // the failure's text (redacted), empty when not failed
 
     bool found() const { return value.has_value(); }
-    static FirebirdRead failure(const QString &text) { return FirebirdRead{std::nullopt, true, text}; }
+    static FirebirdRead of(T value) {
+        FirebirdRead read;
+        read.value = std::move(value);
+        return read;
+    }
+    static FirebirdRead failure(const QString &text) {
+        FirebirdRead read;
+        read.failed = true;
+        read.error = text;
+        return read;
+    }
 };
 
 // Named options of getArticulos.
@@ -223,9 +233,6 @@ private:
         bool registrado = false;
     };
     QCoro::Task<std::optional<VentaColumns>> ventaColumns(const QString &prefix, const QString &key);
-    QCoro::Task<FirebirdOutcome> selectVentas(qint64 empresaId, std::optional<int> pageSize, int page,
-                                              std::optional<qint64> sucursalId, const FirebirdVentasFilter &filter,
-                                              bool count);
 
     FirebirdTimeLimits m_limits;
     std::shared_ptr<FirebirdRelay> m_relay;
