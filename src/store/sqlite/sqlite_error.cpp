@@ -11,7 +11,11 @@ constexpr int sqliteBusy = 5;
 constexpr int sqliteLocked = 6;
 constexpr int sqliteReadOnly = 8;
 constexpr int sqliteCantOpen = 14;
+constexpr int sqliteIoError = 10;
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteFull = 13;
 constexpr int sqliteConstraint = 19;
+constexpr int sqliteNotADatabase = 26;
 
 } // namespace
 
@@ -46,6 +50,20 @@ SqliteError SqliteError::fromSqlError(const QSqlError &error, const QString &ste
     if (ok && code == sqliteConstraint)
         return SqliteError(SqliteErrorKind::constraint,
                            QStringLiteral("La base de datos local rechazó el registro: ") + detail, detail);
+    if (ok && (code == sqliteCorrupt || code == sqliteNotADatabase))
+        return SqliteError(SqliteErrorKind::other,
+                           QStringLiteral("El archivo de la base de datos local está dañado o no es una base de datos "
+                                          "SQLite.") +
+                               suffix,
+                           detail);
+    if (ok && code == sqliteFull)
+        return SqliteError(SqliteErrorKind::other,
+                           QStringLiteral("No queda espacio en el disco para la base de datos local.") + suffix,
+                           detail);
+    if (ok && code == sqliteIoError)
+        return SqliteError(
+            SqliteErrorKind::other,
+            QStringLiteral("Error de lectura o escritura en el disco de la base de datos local.") + suffix, detail);
     return SqliteError(SqliteErrorKind::other, QStringLiteral("Error de la base de datos local.") + suffix, detail);
 }
 

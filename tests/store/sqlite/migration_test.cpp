@@ -19,6 +19,8 @@ struct OldShape {
 // without the columns that later versions added, no triggers, rollback journal.
 void makeOldFile(const QString &path, const OldShape &shape) {
     RawSqlite raw(path);
+    raw.run("PRAGMA synchronous = OFF");
+    raw.run("BEGIN");
     QString articulos =
         "CREATE TABLE \"articulos_table\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
         "\"empresa_api_id\" INTEGER NOT NULL, \"sucursal_api_id\" INTEGER NOT NULL, \"clave\" TEXT NOT NULL, "
@@ -79,6 +81,7 @@ void makeOldFile(const QString &path, const OldShape &shape) {
     raw.run("INSERT INTO ventas_table (empresa_api_id, sucursal_api_id, no_orden, folio, descuento_importe, estatus, "
             "fecha_registro) VALUES (1, 2, 'O-1', 'F-1', 0.0, 'P', 1700000000)");
     raw.run("PRAGMA user_version = " + QString::number(shape.version));
+    raw.run("COMMIT");
 }
 
 QStringList columnsOf(RawSqlite &raw, const QString &table) {
