@@ -12,11 +12,17 @@ Json parseJson(std::string_view text) {
     }
 }
 
-Json parseJson(const QByteArray &text) { return parseJson(std::string_view(text.constData(), size_t(text.size()))); }
+Json parseJson(const QByteArray &text) {
+    return parseJson(std::string_view(text.constData(), size_t(text.size())));
+}
 
-std::string dumpJson(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumpJson(const Json &value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
-QByteArray dumpJsonBytes(const Json &value) { return QByteArray::fromStdString(dumpJson(value)); }
+QByteArray dumpJsonBytes(const Json &value) {
+    return QByteArray::fromStdString(dumpJson(value));
+}
 
 QString jsonKindName(const Json &value) {
     switch (value.type()) {

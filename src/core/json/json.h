@@ -18,7 +18,8 @@ using Json = nlohmann::ordered_json;
 class JsonReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    explicit JsonReadError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit JsonReadError(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
     QString text() const { return QString::fromUtf8(what()); }
 };
 
@@ -30,8 +31,12 @@ Json parseJson(const QByteArray &text);
 std::string dumpJson(const Json &value);
 QByteArray dumpJsonBytes(const Json &value);
 
-inline QString toQString(const std::string &s) { return QString::fromStdString(s); }
-inline std::string toStd(const QString &s) { return s.toStdString(); }
+inline QString toQString(const std::string &s) {
+    return QString::fromStdString(s);
+}
+inline std::string toStd(const QString &s) {
+    return s.toStdString();
+}
 
 // Short Spanish name of a value's kind ("texto", "número entero", ...), for error messages.
 QString jsonKindName(const Json &value);

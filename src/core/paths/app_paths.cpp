@@ -23,12 +23,20 @@ QString AppPaths::baseDir() {
     return QDir::currentPath();
 }
 
-void AppPaths::setBaseDirForTests(const QString &dir) { overrideDir() = dir; }
+void AppPaths::setBaseDirForTests(const QString &dir) {
+    overrideDir() = dir;
+}
 
-QString AppPaths::logDir() { return QDir(baseDir()).filePath(QStringLiteral("CorvaneErp")); }
+QString AppPaths::logDir() {
+    return QDir(baseDir()).filePath(QStringLiteral("CorvaneErp"));
+}
 
-QString AppPaths::sqliteDir() { return QDir(baseDir()).filePath(QStringLiteral("CorvaneErp/CorvaneErp")); }
+QString AppPaths::sqliteDir() {
+    return QDir(baseDir()).filePath(QStringLiteral("CorvaneErp/CorvaneErp"));
+}
 
-QString AppPaths::servicesDir() { return QDir(baseDir()).filePath(QStringLiteral("CorvaneServices")); }
+QString AppPaths::servicesDir() {
+    return QDir(baseDir()).filePath(QStringLiteral("CorvaneServices"));
+}
 
 } // namespace corvane
