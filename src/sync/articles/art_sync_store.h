@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/settings/configuracion.h"
+#include "records/articulo.h"
+#include "records/articulo_simple.h"
+#include "records/categoria.h"
+#include "records/etiqueta.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+// The local store as the article pass sees it: the Firebird store shared with the external
+// service, or the SQLite database. One object per pass, over a store handle that outlives it.
+//
+// Reads that decide a write never answer "not found" for a read that failed: they throw, so
+// the caller skips what depended on them.
+class ArtSyncStore {
+public:
+    virtual ~ArtSyncStore() = default;
+
+    virtual bool isFirebird() const = 0;
+
+    // The settings rows of the company and branch. Throws when they cannot be read.
+    virtual QCoro::Task<QList<Configuracion>> getConfiguraciones(qint64 empresaId, qint64 sucursalId) = 0;
+    // The row of that key, branch and company whose deleted flag is `eliminado`, or none.
+    virtual QCoro::Task<std::optional<Articulo>> findArticulo(QString clave, qint64 sucursalId, qint64 empresaId,
+                                                             bool eliminado) = 0;
+    // Upserts the articles with their stock and price rows; the number of new rows.
+    virtual QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) = 0;
+    // Stores the categories (tags) whose key is not held yet; the number stored.
+    virtual QCoro::Task<int> syncCategorias(std::vector<Categoria> categorias, qint64 empresaId,
+                                            qint64 sucursalId) = 0;
+    virtual QCoro::Task<int> syncEtiquetas(std::vector<Etiqueta> etiquetas, qint64 empresaId, qint64 sucursalId) = 0;
+    // Writes the settings row of that name, company and branch (inserted or updated).
+    virtual QCoro::Task<> saveSetting(QString nombre, QString valor, qint64 empresaId, qint64 sucursalId) = 0;
+    // Marks the article deleted: its row not marked deleted takes the article's values (the
+    // row is made when there is none). True when the mark was written.
+    virtual QCoro::Task<bool> markDeleted(Articulo articulo, qint64 empresaId, qint64 sucursalId) = 0;
+    // One page (from 1) of 100 articles chosen for partial synchronisation.
+    virtual QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page,
+                                                                    qint64 sucursalId) = 0;
+    // One page (from 1) of 50 price-and-stock entries, one per article of the page.
+    virtual QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
+                                                                   bool syncParcial) = 0;
+    // The local article count of the summary.
+    virtual QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) = 0;
+};
+
+} // namespace corvane

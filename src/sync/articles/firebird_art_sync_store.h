@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sync/articles/art_sync_store.h"
+
+namespace corvane {
+
+class FirebirdBD;
+
+// The article pass over the Firebird store. Its guarded operations do not throw; a look-up
+// that failed is turned into a failure here so that nothing is written on its strength.
+class FirebirdArtSyncStore final : public ArtSyncStore {
+public:
+    explicit FirebirdArtSyncStore(FirebirdBD &db)
+        : m_db(db) {}
+
+    bool isFirebird() const override { return true; }
+    QCoro::Task<QList<Configuracion>> getConfiguraciones(qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<std::optional<Articulo>> findArticulo(QString clave, qint64 sucursalId, qint64 empresaId,
+                                                     bool eliminado) override;
+    QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<int> syncCategorias(std::vector<Categoria> categorias, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<int> syncEtiquetas(std::vector<Etiqueta> etiquetas, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<> saveSetting(QString nombre, QString valor, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<bool> markDeleted(Articulo articulo, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page, qint64 sucursalId) override;
+    QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
+                                                           bool syncParcial) override;
+    QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) override;
+
+private:
+    FirebirdBD &m_db;
+};
+
+} // namespace corvane
