@@ -23,10 +23,18 @@
 #include "store/sqlite/daos/articulo_dao.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "store/sqlite/sqlite_options.h"
+#include "core/settings/utils_api_service.h"
+#include "erp/api_velnor_service.h"
+#include "platform/corvane_api_service.h"
 #include "sync/articles/art_sync_core.h"
+#include "sync/articles/art_sync_steps.h"
+#include "sync/articles/firebird_art_sync_store.h"
+#include "sync/articles/sqlite_art_sync_store.h"
 #include "sync/articles/desktop_art_sync_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -116,8 +124,10 @@ inline constexpr qint64 kSucursal = 5;
 // A signed-in session against the loopback platform and ERP, one local store (SQLite in a
 // temporary folder, or the Firebird test server) given to the article engine, the settings
 // rows of a configured ERP account and pauses scaled to nothing.
-class ArtSyncTest : public ::testing::TestWithParam<StoreKind> {
+class ArtSyncFixture : public ::testing::Test {
 protected:
+    virtual StoreKind storeKind() const = 0;
+
     void SetUp() override {
         ASSERT_TRUE(platform.isListening());
         ASSERT_TRUE(erp.isListening());
@@ -146,8 +156,8 @@ protected:
         endpoints.loginBase = erp.loginBase();
         VelnorEndpoints::setForTests(endpoints);
 
-        Configuration::setUseSyncService(GetParam() == StoreKind::firebird);
-        if (GetParam() == StoreKind::firebird) {
+        Configuration::setUseSyncService(storeKind() == StoreKind::firebird);
+        if (storeKind() == StoreKind::firebird) {
             m_fbDb = std::make_unique<FirebirdTestDb>();
             if (!m_fbDb->isReady())
                 GTEST_SKIP() << "Firebird test server unavailable: " << m_fbDb->error().toStdString();
@@ -192,7 +202,7 @@ protected:
         Clock::setForTests({});
     }
 
-    bool isFirebird() const { return GetParam() == StoreKind::firebird; }
+    bool isFirebird() const { return storeKind() == StoreKind::firebird; }
 
     // The article look-up as the platform answers it: the article's images with their ids and
     // its tax assignments as created through their own endpoint (the double otherwise answers
@@ -275,6 +285,40 @@ protected:
         return await(m_sqlite->articuloDao().count(kEmpresa, kSucursal));
     }
 
+    // Runs the event loop until no pass is in flight (at most `limitMs`).
+    static bool waitPassEnd(int limitMs = 20000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (DesktopArtSyncService::isPassInFlight() && clock.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        return !DesktopArtSyncService::isPassInFlight();
+    }
+    // Every ERP request and platform request so far.
+    int requestCount() { return int(platform.requests().size() + erp.server().requests().size()); }
+
+    // The steps of a pass over this test's store and fresh clients, for step-level tests.
+    struct Steps {
+        std::unique_ptr<ArtSyncStore> store;
+        std::shared_ptr<CorvaneApiService> platform;
+        std::shared_ptr<ApiVelnorService> erp;
+        std::shared_ptr<CancellationToken> token;
+        std::unique_ptr<ArtSyncSteps> steps;
+    };
+    Steps makeSteps(const ArtSyncProfile &profile = ArtSyncProfile::desktop()) {
+        Steps s;
+        if (isFirebird())
+            s.store = std::make_unique<FirebirdArtSyncStore>(*m_firebird);
+        else
+            s.store = std::make_unique<SqliteArtSyncStore>(*m_sqlite);
+        s.platform = std::make_shared<CorvaneApiService>(m_firebird.get(), m_sqlite.get());
+        const QList<Configuracion> rows = await(s.store->getConfiguraciones(kEmpresa, kSucursal));
+        s.erp = std::make_shared<ApiVelnorService>(UtilsApiService::convertConfiguracionToConfigList(rows), rows);
+        s.token = std::make_shared<CancellationToken>(QStringLiteral("Sync cancelada por el usuario"));
+        s.steps = std::make_unique<ArtSyncSteps>(profile, s.store.get(), s.platform, s.erp, s.token);
+        return s;
+    }
+
     // A pass started by hand, to its end.
     void syncNow() { await(DesktopArtSyncService::syncNow(m_firebird.get(), m_sqlite.get())); }
 
@@ -331,6 +375,12 @@ protected:
     std::unique_ptr<FirebirdBD> m_firebird;
     std::unique_ptr<CorvaneErpBd> m_sqlite;
     QObject m_logContext;
+};
+
+// The fixture over the store of the test's parameter.
+class ArtSyncTest : public ArtSyncFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind storeKind() const override { return GetParam(); }
 };
 
 } // namespace corvane::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/json/json.h"
+#include "core/notifications/toast_notifier.h"
+#include "sync/job/cancellation_token.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+class CorvaneErpBd;
+
+// A task handler of a background-task scheduler: the task's name and its optional input map
+// (a JSON object with string keys); true when the task is done or was skipped by its gate.
+using BackgroundTaskHandler = std::function<QCoro::Task<bool>(QString taskName, std::optional<Json> inputData)>;
+
+// The scheduler's side of the background tasks. This program registers no task and runs no
+// scheduler; a scheduler set up to call the entry point finds the handler here.
+class BackgroundTasks {
+public:
+    // The scheduler's execute-task operation: takes the handler that task runs will call.
+    static void executeTask(BackgroundTaskHandler handler);
+    // The registered handler (empty before the entry point ran).
+    static BackgroundTaskHandler handler();
+};
+
+// The background sales pass, as the sales engine offers it to the task entry point.
+struct VentasTaskRunner {
+    // Gives the pass the task run's database connection.
+    std::function<void(CorvaneErpBd *db)> setDatabase;
+    std::function<QCoro::Task<>(bool forceSync, std::shared_ptr<CancellationToken> token)> performSync;
+};
+
+// The task entry point of the article and sales background tasks ("sync_articles_task",
+// "ventas_sync_task"), with their gates over the settings rows and their notifications.
+class ArticulosSyncService {
+public:
+    static const QString kArticlesTask;
+    static const QString kVentasTask;
+
+    // The entry point: hands taskHandler to the scheduler's execute-task operation.
+    static void artSyncCallbackDispatcher();
+    // One task run: opens its own SQLite connection (closed before the result), loads the
+    // preference stores and the logger, checks the task's gate and runs its pass.
+    static QCoro::Task<bool> taskHandler(QString taskName, std::optional<Json> inputData);
+
+    // The sales task's pass (set by whoever builds the program; absent: the sales task fails).
+    static void setVentasRunner(VentasTaskRunner runner);
+
+    // Tests: the notifications go here instead of the notification facility.
+    static void setNotificationSinkForTests(std::function<void(const Toast &)> sink);
+    // Tests: the database of each task run (instead of the standard file).
+    static void setDatabaseFactoryForTests(std::function<std::unique_ptr<CorvaneErpBd>()> factory);
+
+private:
+    static QCoro::Task<> showWorkerStartedNotification(QString body, QString title);
+    static QCoro::Task<> showWorkerFinishedNotification(QString body, bool success, QString titleWord);
+    static QCoro::Task<bool> runGuarded(QString taskName, std::optional<Json> inputData, CorvaneErpBd &db);
+};
+
+} // namespace corvane
