@@ -92,6 +92,11 @@ QCoro::Task<bool> AppNotificationsService::showToast(Toast toast) {
     co_return result.ok;
 }
 
+QCoro::Task<bool> AppNotificationsService::showTaskToast(Toast toast) {
+    const bool shown = co_await showToast(std::move(toast));
+    co_return shown;
+}
+
 QCoro::Task<bool> AppNotificationsService::showIndeterminateProgress() {
     Toast toast;
     toast.id = exportToastId;

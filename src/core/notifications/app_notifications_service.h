@@ -42,6 +42,10 @@ public:
     static QCoro::Task<bool> showProgress(const QString &body, int value);
     static QCoro::Task<bool> completeProgress(const std::optional<QString> &body, const QString &title);
 
+    // A toast of the background tasks (ids 1001 to 1003), through the same facility; true when
+    // the facility accepted it.
+    static QCoro::Task<bool> showTaskToast(Toast toast);
+
     // What a click on a toast does: nothing.
     static void onNotificationTap();
 
