@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace corvane {
+
+// A developer's diagnostic entry: message, name, severity (1000 for unexpected errors) and the
+// text of the attached failure.
+struct DiagnosticEntry {
+    QString message;
+    QString name;
+    int severity = 0;
+    QString failure;
+};
+
+// The cloud clients' output besides the application log: plain debug lines on the console and
+// diagnostic entries for an attached debugger. Neither reaches the log files or the screens.
+// Both are passed through HttpRedaction first, so a token or password never gets printed.
+class DebugOutput {
+public:
+    // One plain line on the standard output.
+    static void print(const QString &line);
+    // One diagnostic entry (Qt debug message category "corvane.diagnostic").
+    static void diagnostic(const QString &message, const QString &name, int severity, const QString &failure = {});
+
+    // Tests: receive every printed line / diagnostic entry (after redaction) instead of the
+    // console. An empty function restores the console.
+    static void setPrintSinkForTests(std::function<void(const QString &)> sink);
+    static void setDiagnosticSinkForTests(std::function<void(const DiagnosticEntry &)> sink);
+};
+
+} // namespace corvane
