@@ -364,6 +364,12 @@ QCoro::Task<> PassRun::differences() {
         checkpoint();
         for (ArticuloSimple &entry : kept) {
             checkpoint();
+            // An article withdrawn from the ERP keeps its last differences; pushing them would
+            // bring it back to the platform.
+            const bool deleted =
+                co_await m_store->isMarkedDeleted(entry.clave.value_or(QString()), empresaId, sucursalId);
+            if (deleted)
+                continue;
             if (!claveLista.isEmpty() && entry.preciosPublicacion) {
                 std::vector<PrecioPublicacion> precios;
                 for (PrecioPublicacion &precio : *entry.preciosPublicacion) {

@@ -48,6 +48,9 @@ public:
     // One page (from 1) of 50 price-and-stock entries, one per article of the page.
     virtual QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
                                                                    bool syncParcial) = 0;
+    // True when the entry of a difference page belongs to an article marked deleted (a store whose
+    // difference pages may hold such articles looks it up).
+    virtual QCoro::Task<bool> isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) = 0;
     // The local article count of the summary.
     virtual QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) = 0;
 };

@@ -84,6 +84,13 @@ QCoro::Task<std::vector<ArticuloSimple>> FirebirdArtSyncStore::getDiferencias(qi
     co_return entries;
 }
 
+QCoro::Task<bool> FirebirdArtSyncStore::isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) {
+    // The Firebird difference pages list every article of the company and branch, those marked
+    // deleted included; a failed read counts as deleted, so nothing is pushed on its strength.
+    FirebirdRead<Articulo> read = co_await m_db.getArticuloByClave(clave, sucursalId, empresaId, true);
+    co_return read.failed || read.value.has_value();
+}
+
 QCoro::Task<qint64> FirebirdArtSyncStore::countArticulos(qint64, qint64) {
     const qint64 count = co_await m_db.countAll(false);
     co_return count;

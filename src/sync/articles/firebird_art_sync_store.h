@@ -25,6 +25,7 @@ public:
     QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page, qint64 sucursalId) override;
     QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
                                                            bool syncParcial) override;
+    QCoro::Task<bool> isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) override;
 
 private:

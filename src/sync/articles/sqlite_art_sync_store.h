@@ -24,6 +24,8 @@ public:
     QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page, qint64 sucursalId) override;
     QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
                                                            bool syncParcial) override;
+    // The difference pages hold no deleted article.
+    QCoro::Task<bool> isMarkedDeleted(QString, qint64, qint64) override { co_return false; }
     QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) override;
 
 private:
