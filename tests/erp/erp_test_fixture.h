@@ -77,7 +77,29 @@ protected:
         return std::make_shared<APIVelnor>(settings(erp.issueToken(), priceList, priceNumber));
     }
 
+    // QCoro::waitFor never returns when the task throws: only tasks that cannot throw go there.
     template <typename T> static T run(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
+
+    // The value of a task that may throw, or its failure.
+    template <typename T> struct Outcome {
+        std::optional<T> value;
+        std::optional<VelnorException> error;
+    };
+    template <typename T> static Outcome<T> attempt(QCoro::Task<T> task) {
+        return QCoro::waitFor(capture(std::move(task)));
+    }
+    template <typename T> static QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task) {
+        Outcome<T> out;
+        try {
+            T value = co_await std::move(task);
+            out.value = std::move(value);
+        } catch (const VelnorException &e) {
+            out.error = e;
+        } catch (const std::exception &e) {
+            out.error = VelnorException(ErpErrorKind::other, QString::fromUtf8(e.what()), false);
+        }
+        co_return out;
+    }
 
     bool consoleHas(const QString &line) const { return console.contains(line); }
 
