@@ -108,6 +108,10 @@ inline void spin(int milliseconds) {
     loop.exec();
 }
 
+inline QString str(const Json &value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
 enum class StoreKind { sqlite, firebird };
 
 inline std::ostream &operator<<(std::ostream &os, StoreKind kind) {

@@ -11,10 +11,6 @@ const QString kComponent2 = ErpFixture::kComponent2;
 const QString kDeleted1 = ErpFixture::kDeleted1;
 const QString kDeleted2 = ErpFixture::kDeleted2;
 
-QString str(const Json &value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
-
 // The JSON bodies of the requests to one path, by the value of one of their keys.
 QHash<QString, Json> bodiesBy(const QList<RecordedRequest> &requests, const char *key) {
     QHash<QString, Json> out;
