@@ -8,13 +8,21 @@
 #include "erp/models/price_list.h"
 #include "erp/models/product_list.h"
 #include "erp/models/product_mixer_details.h"
+#include "erp/sale/agent_id.h"
+#include "erp/sale/datos_extra_venta.h"
+#include "erp/sale/product_for_sku.h"
+#include "erp/sale/sale.h"
+#include "erp/sale/sale_consult.h"
+#include "erp/sale/self_user.h"
 #include "erp/velnor_endpoints.h"
 #include "erp/velnor_error.h"
 #include "erp/velnor_rest_result.h"
 #include "records/almacen.h"
+#include "records/documento_folios_origen.h"
 #include "records/articulo.h"
 #include "records/imagen.h"
 #include "records/impuesto_articulo.h"
+#include "records/venta.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -161,6 +169,28 @@ public:
     QCoro::Task<std::vector<ClienteVM>> getClientes();
     // Every agent page, one second apart, at most kMaxAgentPages pages.
     QCoro::Task<std::vector<Agent>> getAgents();
+
+    // --- Sales (erp/sale/api_velnor_sales.cpp) ---------------------------------------------
+
+    // The reads of the sale conversion. Each throws VelnorException, except getSelfUser
+    // (none on any failure, logged).
+    QCoro::Task<ProductForSku> getProductListBySKU(QString sku);
+    QCoro::Task<std::optional<SelfUser>> getSelfUser();
+    QCoro::Task<std::optional<Agent>> getAgent(QString agentId);
+    QCoro::Task<DatosExtraVenta> getDatosExtraVenta();
+    // Registers the sale in the ERP (a cancelled sale is cancelled instead) and gives its folio
+    // links. Throws VelnorException with the ERP's error text or the conversion's message.
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postVenta(Venta venta);
+    // Cancels in the ERP every document named by the sale's folio links; gives those links.
+    // Throws VelnorException when there is none or a document can not be cancelled.
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> cancelVenta(Venta venta);
+    // True when the ERP accepted the cancel body (200 or 201). Never throws.
+    QCoro::Task<bool> cancelSale(SaleCancel cancel);
+    // The ERP document of a folio link, none when the ERP knows none. Throws VelnorException
+    // when the query fails.
+    QCoro::Task<std::optional<SaleConsult>> getSaleConsult(DocumentoFoliosOrigen folio, QString branchId);
+    // The error text of a failed REST answer: the ERP's error body's text, else the body.
+    static QString getError(const VelnorRestResult &result);
 
     // The console lines and the diagnostic of a failed GraphQL call; gives the failure as a
     // VelnorException to throw.

@@ -14,6 +14,10 @@
 #include "erp/models/product_list.h"
 #include "erp/models/tag.h"
 #include "erp/models/tax.h"
+#include "erp/sale/datos_extra_venta.h"
+#include "erp/sale/sale.h"
+#include "erp/sale/sale_conversion_state.h"
+#include "erp/sale/sale_res.h"
 #include "records/articulo.h"
 #include "records/caja_cobro.h"
 #include "records/catalogo.h"
@@ -21,7 +25,9 @@
 #include "records/cliente_vm.h"
 #include "records/etiqueta.h"
 #include "records/forma_pago.h"
+#include "records/documento_folios_origen.h"
 #include "records/lista_precio.h"
+#include "records/venta.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -103,6 +109,25 @@ public:
     ListaPrecio convertPriceToPrecio(const PriceList &list) const;
     std::vector<ClienteVM> convertAgent(const std::vector<Agent> &agents) const;
 
+    // --- Platform sales into ERP sale documents (erp/sale/conversor_sales.cpp) -------------
+
+    // The ERP sale document of a platform sale. Throws VelnorException with the Spanish
+    // message ("La venta <n> no tiene detalles", "... no tiene productos válidos en Velnor...",
+    // a failed product look-up) or the failure of a read it needs.
+    QCoro::Task<Sale> convertVentaToSale(Venta venta);
+    // Short name of the product's sales unit; "PZA" without product, units or a match.
+    static QString getUni(const std::optional<Product> &product, const std::optional<std::vector<Unit>> &units);
+    // Two decimals, halves away from zero.
+    static double roundTo(double x);
+    // The components of a package as sale detail lines.
+    QCoro::Task<std::vector<ProductDetailSale>> getDetailsByPaquete(QString uuid, std::vector<Unit> units);
+    // The status word of a platform sale: "FACTURADA", "TERMINADA", "PENDIENTE", "CANCELADO",
+    // else the stored status (or "PENDIENTE" without one).
+    static QString getStatus(const Venta &venta);
+    // The folio link of a registered sale (one element).
+    static std::vector<DocumentoFoliosOrigen> convertSaleToDocumentoFolios(const Venta &venta, const SaleRes &res);
+    SaleConversionState &saleState() { return m_saleState; }
+
 private:
     // Company and branch of the first settings entry.
     std::optional<qint64> firstEmpresaId() const;
@@ -113,6 +138,7 @@ private:
     APIVelnor &m_client;
     std::vector<FormaPagoSat> m_formasPagoSat;
     QHash<QString, ProductList> m_productCache;
+    SaleConversionState m_saleState;
 };
 
 } // namespace corvane

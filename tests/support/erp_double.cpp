@@ -37,7 +37,7 @@ const Json *declared(const GraphCall &call, const char *name) {
 }
 
 bool valueHasType(const Json &value, const QString &baseType) {
-    if (baseType == QLatin1String("Int"))
+    if (baseType == QLatin1String("Int") || baseType == QLatin1String("Long"))
         return value.is_number_integer();
     if (baseType == QLatin1String("Boolean"))
         return value.is_boolean();
