@@ -274,6 +274,10 @@ bool FirebirdTestDb::execOn(const QString &sql, const QVariantList &params, QLis
                 row.insert(r.fieldName(i), q.isNull(i) ? QVariant() : q.value(i));
             out->append(row);
         }
+        if (q.lastError().type() != QSqlError::NoError) {
+            m_error = QStringLiteral("%1: %2").arg(sql, q.lastError().text());
+            return false;
+        }
     }
     return true;
 }

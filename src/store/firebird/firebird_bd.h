@@ -75,16 +75,16 @@ template <typename T> struct FirebirdRead {
 // Named options of getArticulos.
 struct FirebirdArticulosQuery {
     bool getAll = false;      // no paging
-    QString nombre;           // name contains (case-sensitive); empty: no filter
+    QString nombre{};         // name contains (case-sensitive); empty: no filter
     bool syncParcial = false; // only SYNC_PARCIAL 'S'
 };
 
 // Filters of the sales list and its count.
 struct FirebirdVentasFilter {
-    QString noOrden;                   // order number contains, any letter case; empty: none
-    std::optional<QString> registrado; // REGISTRADO equals; absent or empty: none
-    std::optional<QDate> fechaInicio;  // FECHA_ORDEN from 00:00:00 of that day
-    std::optional<QDate> fechaFin;     // FECHA_ORDEN up to 23:59:59 of that day
+    QString noOrden{};                   // order number contains, any letter case; empty: none
+    std::optional<QString> registrado{}; // REGISTRADO equals; absent or empty: none
+    std::optional<QDate> fechaInicio{};  // FECHA_ORDEN from 00:00:00 of that day
+    std::optional<QDate> fechaFin{};     // FECHA_ORDEN up to the end of that day
 };
 
 // The Firebird working store shared with the external sync service: one connection, held by

@@ -44,6 +44,16 @@ FirebirdStatement rowsOfArticle(const QString &table, const QString &valueColumn
     return FirebirdStatement{sql, {clave, empresaId, sucursalId}, FirebirdStatementKind::select};
 }
 
+// The driver quietly binds "" or 0 in place of NULL for a column declared NOT NULL, so the
+// program's own NOT NULL columns are checked here, with the server's wording.
+std::optional<QString> missingRequired(const QString &table, const QList<QPair<QString, bool>> &columns) {
+    for (const auto &[column, present] : columns)
+        if (!present)
+            return QStringLiteral("validation error for column \"%1\".\"%2\", value \"*** null ***\"")
+                .arg(table, column);
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---- Articles ----
@@ -466,6 +476,16 @@ QCoro::Task<bool> FirebirdBD::saveCategoria(Categoria categoria) {
     const bool connected = co_await ensureConnected();
     if (!connected)
         co_return false;
+    const std::optional<QString> missing = missingRequired(
+        QStringLiteral("CATEGORIAS"), {{QStringLiteral("NOMBRE"), categoria.nombre.has_value()},
+                                       {QStringLiteral("CLAVE_CATEGORIA"), categoria.claveCategoria.has_value()},
+                                       {QStringLiteral("EMPRESA_API_ID"), categoria.empresaApiId.has_value()},
+                                       {QStringLiteral("SUCURSAL_API_ID"), categoria.sucursalApiId.has_value()}});
+    if (missing) {
+        logFailure(LogLevel::info, QStringLiteral("Error al guardar categoría: "), *missing,
+                   firebird_log::saveCategoriaError);
+        co_return false;
+    }
     FirebirdStatement st;
     st.params = {bindText(categoria.nombre), bindText(categoria.claveCategoria), bindInt(categoria.empresaApiId),
                  bindInt(categoria.sucursalApiId)};
@@ -520,6 +540,17 @@ QCoro::Task<bool> FirebirdBD::saveEtiqueta(Etiqueta etiqueta) {
     const bool connected = co_await ensureConnected();
     if (!connected)
         co_return false;
+    const std::optional<QString> missing = missingRequired(
+        QStringLiteral("ETIQUETAS"), {{QStringLiteral("NOMBRE"), etiqueta.nombre.has_value()},
+                                      {QStringLiteral("CLAVE_ETIQUETA"), etiqueta.claveEtiqueta.has_value()},
+                                      {QStringLiteral("PADRE"), etiqueta.padre.has_value()},
+                                      {QStringLiteral("EMPRESA_API_ID"), etiqueta.empresaApiId.has_value()},
+                                      {QStringLiteral("SUCURSAL_API_ID"), etiqueta.sucursalApiId.has_value()}});
+    if (missing) {
+        logFailure(LogLevel::info, QStringLiteral("Error al guardar etiqueta: "), *missing,
+                   firebird_log::saveEtiquetaError);
+        co_return false;
+    }
     FirebirdStatement st;
     st.params = {bindText(etiqueta.nombre), bindText(etiqueta.claveEtiqueta), bindText(etiqueta.padre),
                  bindInt(etiqueta.empresaApiId), bindInt(etiqueta.sucursalApiId)};

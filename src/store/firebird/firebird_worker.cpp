@@ -160,6 +160,10 @@ FirebirdOutcome FirebirdWorker::run(const FirebirdStatement &statement) {
                     row.values << (query.isNull(i) ? QVariant() : query.value(i));
                 out.rows << std::move(row);
             }
+            // A row that fails while it is fetched ends next() like the last row would: tell
+            // the two apart, or a failed read would pass for "no rows".
+            if (query.lastError().type() != QSqlError::NoError)
+                return FirebirdOutcome::failure(errorText(query.lastError()));
             out.affected = out.rows.size();
             break;
         }
@@ -176,6 +180,8 @@ FirebirdOutcome FirebirdWorker::run(const FirebirdStatement &statement) {
                 out.affected = row.values.isEmpty() ? 0 : firebirdAsInt(row.values.first());
                 out.rows << std::move(row);
             }
+            if (query.lastError().type() != QSqlError::NoError)
+                return FirebirdOutcome::failure(errorText(query.lastError()));
             break;
         }
         case FirebirdStatementKind::write:

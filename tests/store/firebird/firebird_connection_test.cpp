@@ -30,7 +30,7 @@ TEST(FirebirdTimeLimitsDefaults, AreTheProductionValues) {
 
 TEST_F(FirebirdConnectionTest, EmptyPathWarnsAndAttachesNothing) {
     const FirebirdTestConfig &c = m_db.config();
-    EXPECT_FALSE(QCoro::waitFor(store().connectAndVerify(QString(), c.host, c.password, c.port, c.user)));
+    EXPECT_FALSE(run(store().connectAndVerify(QString(), c.host, c.password, c.port, c.user)));
     const auto entries = entriesWithKey(QStringLiteral("FIREBIRD_CONNECTION_ERROR"));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().level, LogLevel::warning);
@@ -42,16 +42,16 @@ TEST_F(FirebirdConnectionTest, EmptyPathWarnsAndAttachesNothing) {
 TEST_F(FirebirdConnectionTest, ConnectsProbesAndDisposes) {
     ASSERT_TRUE(connect());
     EXPECT_TRUE(store().hasConnection());
-    EXPECT_TRUE(QCoro::waitFor(store().ping()));
-    EXPECT_TRUE(QCoro::waitFor(store().ensureConnected()));
+    EXPECT_TRUE(run(store().ping()));
+    EXPECT_TRUE(run(store().ensureConnected()));
     EXPECT_EQ(m_db.ownAttachmentCount(), 1);
 
-    QCoro::waitFor(store().dispose());
+    run(store().dispose());
     EXPECT_FALSE(store().hasConnection());
-    EXPECT_FALSE(QCoro::waitFor(store().ping()));
+    EXPECT_FALSE(run(store().ping()));
     EXPECT_EQ(m_db.ownAttachmentCount(), 0);
     // A second dispose has nothing to do and says nothing.
-    QCoro::waitFor(store().dispose());
+    run(store().dispose());
     EXPECT_EQ(countWithKey(QStringLiteral("FIREBIRD_DISCONNECTION_ERROR")), 0);
     EXPECT_FALSE(logMentions(m_db.config().password));
 }
@@ -91,7 +91,7 @@ TEST_F(FirebirdConnectionTest, BadConnectionDataFailsWithTheConnectMessage) {
         SCOPED_TRACE(tc.name);
         AppLogger::instance().clearHistory();
         FirebirdBD &s = newStore();
-        EXPECT_FALSE(QCoro::waitFor(s.connectAndVerify(tc.path, c.host, tc.password, tc.port, c.user)));
+        EXPECT_FALSE(run(s.connectAndVerify(tc.path, c.host, tc.password, tc.port, c.user)));
         EXPECT_FALSE(s.hasConnection());
         const auto entries = entriesWithKey(QStringLiteral("FIREBIRD_CONNECTION_ERROR"));
         ASSERT_EQ(entries.size(), 1);
@@ -120,9 +120,8 @@ TEST_F(FirebirdConnectionTest, BlackHoleAttachGivesUpAtTheLimitWithoutBlockingTh
 
     QElapsedTimer clock;
     clock.start();
-    const bool ok =
-        QCoro::waitFor(store().connectAndVerify(m_db.config().database, QStringLiteral("127.0.0.1"),
-                                                m_db.config().password, blackHole.port(), m_db.config().user));
+    const bool ok = run(store().connectAndVerify(m_db.config().database, QStringLiteral("127.0.0.1"),
+                                                 m_db.config().password, blackHole.port(), m_db.config().user));
     const qint64 elapsed = clock.elapsed();
     EXPECT_FALSE(ok);
     EXPECT_GE(elapsed, 350);
@@ -140,7 +139,7 @@ TEST_F(FirebirdConnectionTest, BlackHoleAttachGivesUpAtTheLimitWithoutBlockingTh
 
     // The store works again at once on a fresh worker, while the old one is still stuck.
     ASSERT_TRUE(connect());
-    EXPECT_TRUE(QCoro::waitFor(store().ping()));
+    EXPECT_TRUE(run(store().ping()));
 
     blackHole.closeAll();
 }
@@ -152,9 +151,9 @@ TEST_F(FirebirdConnectionTest, ServerSideDetachLeavesTheStoreDeadUntilTheNextCon
     ASSERT_EQ(m_db.ownAttachmentCount(), 1);
     ASSERT_TRUE(m_db.killOwnAttachments()) << m_db.error().toStdString();
 
-    EXPECT_FALSE(QCoro::waitFor(store().ping()));
-    EXPECT_FALSE(QCoro::waitFor(store().ensureConnected()));
-    EXPECT_FALSE(QCoro::waitFor(store().ensureConnected()));
+    EXPECT_FALSE(run(store().ping()));
+    EXPECT_FALSE(run(store().ensureConnected()));
+    EXPECT_FALSE(run(store().ensureConnected()));
     const auto entries = entriesWithKey(QStringLiteral("FIREBIRD_NO_CONNECTION"));
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.first().level, LogLevel::info);
@@ -162,7 +161,7 @@ TEST_F(FirebirdConnectionTest, ServerSideDetachLeavesTheStoreDeadUntilTheNextCon
     EXPECT_EQ(m_db.ownAttachmentCount(), 0);
 
     ASSERT_TRUE(connect());
-    EXPECT_TRUE(QCoro::waitFor(store().ensureConnected()));
+    EXPECT_TRUE(run(store().ensureConnected()));
 }
 
 // A server that stops answering in the middle of a session: the probe gives up at its limit
@@ -171,20 +170,20 @@ TEST_F(FirebirdConnectionTest, ProbeOfAFrozenServerGivesUpAndDropsTheConnection)
     TcpProxy proxy(quint16(m_db.config().port));
     store().setTimeLimits(shortLimits());
     const FirebirdTestConfig &c = m_db.config();
-    ASSERT_TRUE(QCoro::waitFor(
-        store().connectAndVerify(c.database, QStringLiteral("127.0.0.1"), c.password, proxy.port(), c.user)));
-    ASSERT_TRUE(QCoro::waitFor(store().ping()));
+    ASSERT_TRUE(
+        run(store().connectAndVerify(c.database, QStringLiteral("127.0.0.1"), c.password, proxy.port(), c.user)));
+    ASSERT_TRUE(run(store().ping()));
 
     proxy.freeze();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(QCoro::waitFor(store().ensureConnected()));
+    EXPECT_FALSE(run(store().ensureConnected()));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(countWithKey(QStringLiteral("FIREBIRD_NO_CONNECTION")), 1);
     EXPECT_FALSE(store().hasConnection());
     // Later operations fail fast: nothing waits behind the stuck request.
     clock.restart();
-    EXPECT_FALSE(QCoro::waitFor(store().ensureConnected()));
+    EXPECT_FALSE(run(store().ensureConnected()));
     EXPECT_LT(clock.elapsed(), 200);
 
     proxy.closeAll();

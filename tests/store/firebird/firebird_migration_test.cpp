@@ -56,7 +56,7 @@ TEST_F(FirebirdMigrationTest, AddsColumnsAndTablesOnceAndChangesNothingTheSecond
     ASSERT_TRUE(m_db.reset(FirebirdTestDb::Schema::base)) << m_db.error().toStdString();
     ASSERT_TRUE(connect());
 
-    EXPECT_TRUE(QCoro::waitFor(store().migrateToVersion2()));
+    EXPECT_TRUE(run(store().migrateToVersion2()));
     EXPECT_EQ(migrationKeys(), kSuccessKeys);
     const QList<LogEntry> done = entriesWithKey(QStringLiteral("FIREBIRD_MIGRATION_REGISTRADO_SUCCESS"));
     ASSERT_EQ(done.size(), 1);
@@ -88,7 +88,7 @@ TEST_F(FirebirdMigrationTest, AddsColumnsAndTablesOnceAndChangesNothingTheSecond
 
     const QStringList after = schema();
     AppLogger::instance().clearHistory();
-    EXPECT_TRUE(QCoro::waitFor(store().migrateToVersion2()));
+    EXPECT_TRUE(run(store().migrateToVersion2()));
     EXPECT_EQ(migrationKeys(), skipKeys());
     EXPECT_EQ(entriesWithKey(QStringLiteral("FIREBIRD_MIGRATION_ETIQUETAS_TABLE_SKIP")).first().message,
               QStringLiteral("La tabla ETIQUETAS ya existe"));
@@ -102,7 +102,7 @@ TEST_F(FirebirdMigrationTest, AMissingTableStopsTheMigrationAtThatStep) {
     ASSERT_TRUE(m_db.exec(QStringLiteral("DROP TABLE ARTICULOS")));
     ASSERT_TRUE(connect());
 
-    EXPECT_FALSE(QCoro::waitFor(store().migrateToVersion2()));
+    EXPECT_FALSE(run(store().migrateToVersion2()));
     EXPECT_EQ(migrationKeys(), (QStringList{QStringLiteral("FIREBIRD_MIGRATION_SUCCESS"),
                                             QStringLiteral("FIREBIRD_MIGRATION_REGISTRADO_SUCCESS"),
                                             QStringLiteral("FIREBIRD_MIGRATION_ERROR")}));
@@ -121,7 +121,7 @@ TEST_F(FirebirdMigrationTest, ExistingObjectsOfAnotherShapeAreLeftAlone) {
     ASSERT_TRUE(m_db.exec(QStringLiteral("CREATE TABLE CATEGORIAS (OTRA VARCHAR(10))")));
     ASSERT_TRUE(connect());
 
-    EXPECT_TRUE(QCoro::waitFor(store().migrateToVersion2()));
+    EXPECT_TRUE(run(store().migrateToVersion2()));
     EXPECT_EQ(m_db.columnType(QStringLiteral("ARTICULOS"), QStringLiteral("ELIMINADO")), QStringLiteral("INTEGER"));
     EXPECT_EQ(m_db.columns(QStringLiteral("CATEGORIAS")), QStringList{QStringLiteral("OTRA")});
     EXPECT_EQ(countWithKey(QStringLiteral("FIREBIRD_MIGRATION_ELIMINADO_SKIP")), 1);
@@ -130,7 +130,7 @@ TEST_F(FirebirdMigrationTest, ExistingObjectsOfAnotherShapeAreLeftAlone) {
 }
 
 TEST_F(FirebirdMigrationTest, WithoutAConnectionItIsFalseAfterTheConnectionEntry) {
-    EXPECT_FALSE(QCoro::waitFor(store().migrateToVersion2()));
+    EXPECT_FALSE(run(store().migrateToVersion2()));
     EXPECT_EQ(countWithKey(QStringLiteral("FIREBIRD_NO_CONNECTION")), 1);
     EXPECT_TRUE(migrationKeys().isEmpty());
 }

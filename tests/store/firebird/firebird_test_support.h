@@ -15,10 +15,54 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace corvane::test {
+
+// Waits for a task on a nested event loop and rethrows what it threw. (QCoro 0.8's waitFor
+// never returns when the task throws.)
+template <typename T> QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> captureOutcome(QCoro::Task<T> task) {
+    std::exception_ptr error;
+    try {
+        T value = co_await std::move(task);
+        co_return std::pair<std::optional<T>, std::exception_ptr>(std::move(value), nullptr);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return std::pair<std::optional<T>, std::exception_ptr>(std::nullopt, error);
+}
+
+struct CaughtError {
+    std::exception_ptr error; // (QCoro's Task cannot carry an exception_ptr itself)
+};
+
+inline QCoro::Task<CaughtError> captureVoid(QCoro::Task<void> task) {
+    CaughtError caught;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        caught.error = std::current_exception();
+    }
+    co_return caught;
+}
+
+template <typename T> T run(QCoro::Task<T> &&task) {
+    if constexpr (std::is_void_v<T>) {
+        const CaughtError caught = QCoro::waitFor(captureVoid(std::move(task)));
+        if (caught.error)
+            std::rethrow_exception(caught.error);
+    } else {
+        auto outcome = QCoro::waitFor(captureOutcome<T>(std::move(task)));
+        if (outcome.second)
+            std::rethrow_exception(outcome.second);
+        return std::move(*outcome.first);
+    }
+}
 
 // Short limits so that time-out paths take a fraction of a second.
 inline FirebirdTimeLimits shortLimits() {
@@ -60,7 +104,7 @@ protected:
 
     void TearDown() override {
         for (auto &s : m_stores)
-            QCoro::waitFor(s->dispose());
+            run(s->dispose());
         m_stores.clear();
         EXPECT_TRUE(FirebirdWorker::waitForAll(std::chrono::seconds(10))) << "a Firebird worker did not end";
     }
@@ -70,7 +114,7 @@ protected:
 
     bool connect(FirebirdBD &target) {
         const FirebirdTestConfig &c = m_db.config();
-        return QCoro::waitFor(target.connectAndVerify(c.database, c.host, c.password, c.port, c.user));
+        return run(target.connectAndVerify(c.database, c.host, c.password, c.port, c.user));
     }
     bool connect() { return connect(store()); }
 
