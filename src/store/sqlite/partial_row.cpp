@@ -55,7 +55,10 @@ QString PartialRow::toString() const {
             const bool hide =
                 c.redaction == SqlRedaction::always || (c.redaction == SqlRedaction::secretSettingRow && secretRow);
             const bool isNull = !slot->isValid() || slot->isNull();
-            shown = QStringLiteral("Value(") + (hide && !isNull ? QStringLiteral("***") : valueText(*slot)) +
+            QVariant value = *slot;
+            if (!isNull && c.kind == SqlKind::dateTime && value.typeId() != QMetaType::QDateTime)
+                value = fromEpochSeconds(value.toLongLong()); // given as epoch seconds
+            shown = QStringLiteral("Value(") + (hide && !isNull ? QStringLiteral("***") : valueText(value)) +
                     QLatin1Char(')');
         }
         parts << c.field + QStringLiteral(": ") + shown;

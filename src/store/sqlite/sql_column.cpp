@@ -129,7 +129,10 @@ QVariant toSqlValue(const SqlColumn &column, const QVariant &value) {
     case SqlKind::boolean:
         return QVariant::fromValue<qint64>(value.toBool() ? 1 : 0);
     case SqlKind::dateTime:
-        return QVariant::fromValue<qint64>(toEpochSeconds(value.toDateTime()));
+        // A date-time, or epoch seconds given as they are stored.
+        if (value.typeId() == QMetaType::QDateTime)
+            return QVariant::fromValue<qint64>(toEpochSeconds(value.toDateTime()));
+        return QVariant::fromValue<qint64>(value.toLongLong());
     case SqlKind::integer:
         return QVariant::fromValue<qint64>(value.toLongLong());
     case SqlKind::real:

@@ -63,7 +63,7 @@ SqlColumn dateTimeColumn(const QString &name, bool nullable, bool defaultNow);
 QString lowerCamelCase(const QString &sqlName);
 
 // The SQL value of a program value of that column (1/0 for booleans, epoch seconds for
-// date-times); a null or invalid value gives SQL NULL.
+// date-times, which may also be given as epoch seconds); a null or invalid value gives SQL NULL.
 QVariant toSqlValue(const SqlColumn &column, const QVariant &value);
 
 // The current-time default as SQL text.

@@ -29,6 +29,7 @@ void SqlSession::open() {
         openConnection();
         runPragmas();
         CorvaneSchema::migrate(*this);
+        m_statements.clear(); // prepared before the schema settled
         m_open = true;
     } catch (...) {
         m_openError = std::current_exception();
@@ -80,6 +81,7 @@ void SqlSession::runPragmas() {
 
 void SqlSession::close() {
     m_statements.clear();
+    m_writeTexts.clear();
     m_open = false;
     m_transactionDepth = 0;
     if (m_db.isValid()) {
@@ -89,22 +91,23 @@ void SqlSession::close() {
     }
 }
 
-QSqlQuery &SqlSession::prepared(const QString &sql) {
+SqlSession::Prepared &SqlSession::prepared(const QString &sql) {
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return **it;
-    auto query = std::make_shared<QSqlQuery>(m_db);
-    query->setForwardOnly(true);
-    if (!query->prepare(sql))
-        throw SqliteError::fromSqlError(query->lastError(), QStringLiteral("preparar"));
-    m_statements.insert(sql, query);
-    return *query;
+    auto statement = std::make_shared<Prepared>(m_db);
+    statement->query.setForwardOnly(true);
+    if (!statement->query.prepare(sql))
+        throw SqliteError::fromSqlError(statement->query.lastError(), QStringLiteral("preparar"));
+    m_statements.insert(sql, statement);
+    return *statement;
 }
 
-QSqlQuery &SqlSession::run(const QString &sql, const QVariantList &params, const QString &step) {
+SqlSession::Prepared &SqlSession::run(const QString &sql, const QVariantList &params, const QString &step) {
     if (!m_db.isValid())
         throw SqliteError(SqliteErrorKind::other, QStringLiteral("La conexión a la base de datos local está cerrada."));
-    QSqlQuery &query = prepared(sql);
+    Prepared &statement = prepared(sql);
+    QSqlQuery &query = statement.query;
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
     if (!query.exec()) {
@@ -112,15 +115,17 @@ QSqlQuery &SqlSession::run(const QString &sql, const QVariantList &params, const
         query.finish();
         throw SqliteError::fromSqlError(error, step);
     }
-    return query;
+    if (!statement.names)
+        statement.names = SqlRow::namesOf(query);
+    return statement;
 }
 
 QList<SqlRow> SqlSession::select(const QString &sql, const QVariantList &params) {
-    QSqlQuery &query = run(sql, params, QStringLiteral("consultar"));
+    Prepared &statement = run(sql, params, QStringLiteral("consultar"));
+    QSqlQuery &query = statement.query;
     QList<SqlRow> rows;
-    const auto names = SqlRow::namesOf(query);
     while (query.next())
-        rows.append(SqlRow::fromQuery(query, names));
+        rows.append(SqlRow::fromQuery(query, statement.names));
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid())
@@ -128,11 +133,11 @@ QList<SqlRow> SqlSession::select(const QString &sql, const QVariantList &params)
     return rows;
 }
 
-std::optional<SqlRow> SqlSession::singleRowOf(QSqlQuery &query) {
+std::optional<SqlRow> SqlSession::singleRowOf(Prepared &statement) {
+    QSqlQuery &query = statement.query;
     std::optional<SqlRow> row;
-    const auto names = SqlRow::namesOf(query);
     if (query.next()) {
-        row = SqlRow::fromQuery(query, names);
+        row = SqlRow::fromQuery(query, statement.names);
         if (query.next()) {
             query.finish();
             throw SqliteError(SqliteErrorKind::notSingle,
@@ -151,7 +156,7 @@ std::optional<SqlRow> SqlSession::selectSingle(const QString &sql, const QVarian
 }
 
 qint64 SqlSession::execute(const QString &sql, const QVariantList &params) {
-    QSqlQuery &query = run(sql, params, QStringLiteral("escribir"));
+    QSqlQuery &query = run(sql, params, QStringLiteral("escribir")).query;
     const qint64 changed = query.numRowsAffected();
     query.finish();
     return changed;
@@ -174,18 +179,37 @@ QList<SqlRow> SqlSession::executeDirect(const QString &sql) {
     return rows;
 }
 
-QString SqlSession::insertSql(const PartialRow &row, QVariantList &params) const {
+namespace {
+
+QString returningClause(bool row) {
+    return row ? QStringLiteral(" RETURNING *") : QString();
+}
+
+} // namespace
+
+const QString &SqlSession::insertSql(const PartialRow &row, QVariantList &params, Returning returning) {
     const SqlTable &table = row.table();
-    QStringList names;
-    QStringList marks;
     const auto &cols = table.columns();
+    quint64 mask = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
         const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
         if (!slot)
             continue;
-        names << quoteIdentifier(cols[i].name);
-        marks << QStringLiteral("?");
+        mask |= quint64(1) << i;
         params << toSqlValue(cols[i], *slot);
+    }
+    const std::pair<QString, quint64> key{table.name(), mask | (quint64(returning) << 48)};
+    auto it = m_writeTexts.constFind(key);
+    if (it != m_writeTexts.constEnd())
+        return *it;
+
+    QStringList names;
+    QStringList marks;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (mask & (quint64(1) << i)) {
+            names << quoteIdentifier(cols[i].name);
+            marks << QStringLiteral("?");
+        }
     }
     QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table.name());
     if (names.isEmpty())
@@ -193,7 +217,55 @@ QString SqlSession::insertSql(const PartialRow &row, QVariantList &params) const
     else
         sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return sql + QStringLiteral(" RETURNING *");
+    sql += returningClause(returning == Returning::row);
+    return *m_writeTexts.insert(key, sql);
+}
+
+const QString &SqlSession::replaceSql(const PartialRow &row, QVariantList &params, Returning returning) {
+    const SqlTable &table = row.table();
+    const std::optional<QVariant> &id = row.slot(QStringLiteral("id"));
+    if (!id || !id->isValid() || id->isNull())
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("No se puede reemplazar una fila de ") + table.name() +
+                                                      QStringLiteral(" sin su id."));
+    const auto &cols = table.columns();
+    quint64 mask = 0;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const SqlColumn &c = cols[i];
+        const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
+        if (c.rowId || !slot)
+            continue;
+        mask |= quint64(1) << i;
+        params << toSqlValue(c, *slot);
+    }
+    params << id->toLongLong();
+    const std::pair<QString, quint64> key{table.name(), mask | (quint64(returning) << 48) | (quint64(1) << 63)};
+    auto it = m_writeTexts.constFind(key);
+    if (it != m_writeTexts.constEnd())
+        return *it;
+
+    // Every present slot, and every absent column that has a default, set to it again.
+    QStringList sets;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const SqlColumn &c = cols[i];
+        if (c.rowId)
+            continue;
+        if (mask & (quint64(1) << i))
+            sets << quoteIdentifier(c.name) + QStringLiteral(" = ?");
+        else if (c.hasDefault())
+            sets << quoteIdentifier(c.name) + QStringLiteral(" = ") + c.defaultSql();
+    }
+    // A row of nothing but its id changes nothing; the statement still answers whether the row exists.
+    if (sets.isEmpty())
+        sets << QStringLiteral("\"id\" = \"id\"");
+    const QString sql = QStringLiteral("UPDATE ") + quoteIdentifier(table.name()) + QStringLiteral(" SET ") +
+                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"id\" = ?") +
+                        returningClause(returning == Returning::row);
+    return *m_writeTexts.insert(key, sql);
+}
+
+std::optional<SqlRow> SqlSession::write(const QString &sql, const QVariantList &params, const PartialRow &row,
+                                        const QString &step) {
+    return singleRowOf(run(sql, params, step + row.table().name()));
 }
 
 std::optional<SqlRow> SqlSession::insert(const PartialRow &row) {
@@ -203,42 +275,27 @@ std::optional<SqlRow> SqlSession::insert(const PartialRow &row) {
 
 std::optional<SqlRow> SqlSession::insertUnchecked(const PartialRow &row) {
     QVariantList params;
-    const QString sql = insertSql(row, params);
-    return singleRowOf(run(sql, params, QStringLiteral("insertar en ") + row.table().name()));
+    const QString &sql = insertSql(row, params, Returning::row);
+    return write(sql, params, row, QStringLiteral("insertar en "));
 }
 
-QString SqlSession::replaceSql(const PartialRow &row, QVariantList &params) const {
-    const SqlTable &table = row.table();
-    const std::optional<QVariant> &id = row.slot(QStringLiteral("id"));
-    if (!id || !id->isValid() || id->isNull())
-        throw SqliteError(SqliteErrorKind::other, QStringLiteral("No se puede reemplazar una fila de ") + table.name() +
-                                                      QStringLiteral(" sin su id."));
-    QStringList sets;
-    const auto &cols = table.columns();
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const SqlColumn &c = cols[i];
-        if (c.rowId)
-            continue;
-        const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
-        if (slot) {
-            sets << quoteIdentifier(c.name) + QStringLiteral(" = ?");
-            params << toSqlValue(c, *slot);
-        } else if (c.hasDefault()) {
-            sets << quoteIdentifier(c.name) + QStringLiteral(" = ") + c.defaultSql();
-        }
-    }
-    params << id->toLongLong();
-    // A row of nothing but its id changes nothing; the statement still answers whether the row exists.
-    if (sets.isEmpty())
-        sets << QStringLiteral("\"id\" = \"id\"");
-    return QStringLiteral("UPDATE ") + quoteIdentifier(table.name()) + QStringLiteral(" SET ") +
-           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"id\" = ?");
+std::optional<qint64> SqlSession::insertId(const PartialRow &row) {
+    row.table().check(row);
+    QVariantList params;
+    const QString &sql = insertSql(row, params, Returning::nothing);
+    QSqlQuery &query = run(sql, params, QStringLiteral("insertar en ") + row.table().name()).query;
+    const qint64 changed = query.numRowsAffected();
+    const QVariant id = query.lastInsertId();
+    query.finish();
+    if (changed <= 0 || !id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
 }
 
 bool SqlSession::replace(const PartialRow &row) {
     row.table().check(row);
     QVariantList params;
-    const QString sql = replaceSql(row, params);
+    const QString &sql = replaceSql(row, params, Returning::nothing);
     return execute(sql, params) > 0;
 }
 
@@ -249,8 +306,14 @@ std::optional<SqlRow> SqlSession::replaceReturning(const PartialRow &row) {
 
 std::optional<SqlRow> SqlSession::replaceReturningUnchecked(const PartialRow &row) {
     QVariantList params;
-    const QString sql = replaceSql(row, params) + QStringLiteral(" RETURNING *");
-    return singleRowOf(run(sql, params, QStringLiteral("reemplazar en ") + row.table().name()));
+    const QString &sql = replaceSql(row, params, Returning::row);
+    return write(sql, params, row, QStringLiteral("reemplazar en "));
+}
+
+std::optional<qint64> SqlSession::replaceId(const PartialRow &row) {
+    if (!replace(row))
+        return std::nullopt;
+    return row.slot(QStringLiteral("id"))->toLongLong();
 }
 
 void SqlSession::log(LogLevel level, const QString &message, const QString &title, const QString &key) {

@@ -68,6 +68,10 @@ public:
     // The same replace, answering the row as written (none when no row has that id).
     std::optional<SqlRow> replaceReturning(const PartialRow &row);
     std::optional<SqlRow> replaceReturningUnchecked(const PartialRow &row);
+    // The same insert and replace answering only the row's id (no row read back): the
+    // inserted rowid, or the given id when a row was replaced.
+    std::optional<qint64> insertId(const PartialRow &row);
+    std::optional<qint64> replaceId(const PartialRow &row);
 
     // All or nothing: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when `fn` throws.
     template <typename Fn> auto transaction(Fn &&fn) -> std::invoke_result_t<Fn &> {
@@ -112,18 +116,32 @@ private:
         }
     }
 
+    // A prepared statement and the names of its result columns (known after its first run).
+    struct Prepared {
+        QSqlQuery query;
+        std::shared_ptr<const QHash<QString, int>> names;
+        explicit Prepared(const QSqlDatabase &db)
+            : query(db) {}
+    };
+    enum class Returning { nothing, row };
+
     void openConnection();
     void runPragmas();
-    QSqlQuery &prepared(const QString &sql);
-    QSqlQuery &run(const QString &sql, const QVariantList &params, const QString &step);
-    std::optional<SqlRow> singleRowOf(QSqlQuery &query);
-    QString insertSql(const PartialRow &row, QVariantList &params) const;
-    QString replaceSql(const PartialRow &row, QVariantList &params) const;
+    Prepared &prepared(const QString &sql);
+    Prepared &run(const QString &sql, const QVariantList &params, const QString &step);
+    std::optional<SqlRow> singleRowOf(Prepared &statement);
+    // The statement texts depend only on the table, the present slots and the returning
+    // clause, so they are built once per shape.
+    const QString &insertSql(const PartialRow &row, QVariantList &params, Returning returning);
+    const QString &replaceSql(const PartialRow &row, QVariantList &params, Returning returning);
+    std::optional<SqlRow> write(const QString &sql, const QVariantList &params, const PartialRow &row,
+                                const QString &step);
 
     SqliteOptions m_options;
     QString m_connectionName;
     QSqlDatabase m_db;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // QSqlQuery must not be copied
+    QHash<QString, std::shared_ptr<Prepared>> m_statements; // QSqlQuery must not be copied
+    QHash<std::pair<QString, quint64>, QString> m_writeTexts;
     bool m_open = false;
     std::exception_ptr m_openError;
     int m_transactionDepth = 0;

@@ -4,6 +4,7 @@
 #include "store/sqlite/sqlite_error.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace corvane {
@@ -61,13 +62,20 @@ void SqliteWorker::stop() {
     if (!m_context)
         return;
     // Queued after every job already submitted, so those run first.
-    QMetaObject::invokeMethod(
-        m_context,
-        [this] {
-            m_session.reset();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    const bool queued = QCoreApplication::instance() && QMetaObject::invokeMethod(
+                                                            m_context,
+                                                            [this] {
+                                                                m_session.reset();
+                                                                QThread::currentThread()->quit();
+                                                            },
+                                                            Qt::QueuedConnection);
+    if (!queued) {
+        // No application object any more (an object outliving it): nothing can be queued;
+        // end the thread and close the connection from here.
+        m_thread.quit();
+        m_thread.wait();
+        m_session.reset();
+    }
     m_thread.wait();
     delete m_context;
     m_context = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/json/base_model.h"
 #include "store/sqlite/corvane_erp_bd.h"
+#include "store/sqlite/daos/catalogue_page_upsert.h"
 #include "store/sqlite/daos/dao_support.h"
 #include "store/sqlite/daos/existencia_art_dao.h"
 #include "store/sqlite/daos/precio_articulos_dao.h"
@@ -74,14 +75,14 @@ std::optional<ArticulosTableData> findRow(SqlSession &session, const QString &cl
     return ArticulosTableData::fromRow(*row);
 }
 
-void upsertEntries(SqlSession &session, Articulo &articulo, qint64 empresaId, qint64 sucursalId) {
+void upsertEntries(CataloguePageUpsert &page, Articulo &articulo, qint64 empresaId, qint64 sucursalId) {
     if (articulo.existenciaPublicaciones) {
         for (ExistenciaPublicacion &entry : *articulo.existenciaPublicaciones) {
             entry.empresaApiId = empresaId;
             entry.sucursalApiId = sucursalId;
             entry.claveArticulo = articulo.clave;
             entry.claveAlmacen = QString();
-            ExistenciaArtDao::syncFromVelnorIn(session, entry, empresaId, sucursalId);
+            page.upsertStock(entry);
         }
     }
     if (articulo.preciosPublicacion) {
@@ -89,7 +90,7 @@ void upsertEntries(SqlSession &session, Articulo &articulo, qint64 empresaId, qi
             entry.empresaApiId = empresaId;
             entry.sucursalApiId = sucursalId;
             entry.claveArticulo = articulo.clave;
-            PrecioArticulosDao::syncFromVelnorIn(session, entry, empresaId, sucursalId);
+            page.upsertPrice(entry);
         }
     }
 }
@@ -222,10 +223,8 @@ std::optional<Articulo> ArticuloDao::getByIDIn(SqlSession &session, qint64 id) {
     return convertTo(ArticulosTableData::fromRow(*row));
 }
 
-std::optional<Articulo> ArticuloDao::saveIn(SqlSession &session, const Articulo &articulo,
-                                            const std::optional<Articulo> &companion) {
+PartialRow ArticuloDao::rowOf(const Articulo &articulo, std::optional<qint64> id) {
     PartialRow row(table());
-    const std::optional<qint64> id = companion ? companion->id : articulo.id;
     if (id)
         row.set(QStringLiteral("id"), *id);
     if (articulo.empresaApiId)
@@ -242,8 +241,13 @@ std::optional<Articulo> ArticuloDao::saveIn(SqlSession &session, const Articulo 
     row.set(QStringLiteral("actualizado"), articulo.actualizado.value_or(false));
     row.set(QStringLiteral("eliminado"), articulo.eliminado);
     row.set(QStringLiteral("sync_parcial"), articulo.syncParcial);
-    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::now());
+    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::nowSeconds());
+    return row;
+}
 
+std::optional<Articulo> ArticuloDao::saveIn(SqlSession &session, const Articulo &articulo,
+                                            const std::optional<Articulo> &companion) {
+    const PartialRow row = rowOf(articulo, companion ? companion->id : articulo.id);
     // The article's own id decides; the companion only gives the id that is written.
     const std::optional<SqlRow> stored = articulo.id ? session.replaceReturning(row) : session.insert(row);
     if (!stored)
@@ -257,32 +261,38 @@ int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> art
         return 0;
     // One write lock for the page; a failure keeps what was written before it.
     return session.batch([&] {
+        QStringList claves;
+        for (const Articulo &articulo : articulos)
+            claves << articulo.clave.value_or(QString());
+        CataloguePageUpsert page(session, empresaId, sucursalId, claves);
         int inserted = 0;
         for (Articulo &articulo : articulos) {
             const QString clave = articulo.clave.value_or(QString());
             const QString shownKey = daoSupport::orNull(articulo.clave);
             const QString shownName = daoSupport::orNull(articulo.nombre);
-            const std::optional<ArticulosTableData> stored = findRow(session, clave, sucursalId, empresaId, false);
-            if (!stored) {
+            const std::optional<CataloguePageUpsert::ArticleRow> stored = page.article(clave);
+            if (!stored || stored->eliminado) {
                 session.log(LogLevel::info,
                             QStringLiteral("NUEVO ARTICULO SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") +
                                 shownName,
                             logTitle, shownKey);
                 articulo.empresaApiId = empresaId;
                 articulo.sucursalApiId = sucursalId;
-                // A row marked deleted holds the key: it comes back (same id) instead of a
-                // second row that the unique key would refuse.
-                const std::optional<ArticulosTableData> deleted = findRow(session, clave, sucursalId, empresaId, true);
-                std::optional<Articulo> written;
-                if (deleted) {
-                    articulo.id = deleted->id;
+                std::optional<qint64> written;
+                if (stored) {
+                    // A row marked deleted holds the key: it comes back (same id) instead of a
+                    // second row that the unique key would refuse.
+                    articulo.id = stored->id;
                     articulo.eliminado = false;
-                    written = saveIn(session, articulo, std::nullopt);
+                    written = session.replaceId(rowOf(articulo, articulo.id));
                 } else {
                     articulo.id.reset();
-                    written = saveIn(session, articulo, std::nullopt);
+                    written = session.insertId(rowOf(articulo, std::nullopt));
                 }
-                upsertEntries(session, articulo, empresaId, sucursalId);
+                if (written)
+                    page.articleWritten(clave, empresaId, sucursalId,
+                                        {*written, articulo.actualizado.value_or(false), articulo.eliminado});
+                upsertEntries(page, articulo, empresaId, sucursalId);
                 if (written)
                     ++inserted;
             } else {
@@ -292,9 +302,12 @@ int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> art
                 articulo.id = stored->id;
                 // The stored flag stays, so that later price and stock changes are still found.
                 articulo.actualizado = stored->actualizado;
-                Articulo companion = convertTo(*stored);
-                const std::optional<Articulo> written = saveIn(session, articulo, companion);
-                upsertEntries(session, articulo, empresaId, sucursalId);
+                // The company and branch written are the article's own.
+                const std::optional<qint64> written = session.replaceId(rowOf(articulo, articulo.id));
+                if (written && articulo.empresaApiId && articulo.sucursalApiId)
+                    page.articleWritten(clave, *articulo.empresaApiId, *articulo.sucursalApiId,
+                                        {*written, stored->actualizado, articulo.eliminado});
+                upsertEntries(page, articulo, empresaId, sucursalId);
                 if (!written)
                     throw SqliteError(SqliteErrorKind::failed,
                                       QStringLiteral("Error updating article with clave ") + shownKey);
@@ -408,8 +421,8 @@ QCoro::Task<std::optional<Articulo>> ArticuloDao::save(Articulo articulo, std::o
 }
 
 QCoro::Task<int> ArticuloDao::syncFromVelnor(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) {
-    auto job = [articulos, empresaId, sucursalId](SqlSession &session) {
-        return syncFromVelnorIn(session, articulos, empresaId, sucursalId);
+    auto job = [articulos = std::move(articulos), empresaId, sucursalId](SqlSession &session) mutable {
+        return syncFromVelnorIn(session, std::move(articulos), empresaId, sucursalId);
     };
     auto result = co_await m_db.run(std::move(job));
     co_return result;

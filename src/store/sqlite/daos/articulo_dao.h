@@ -15,6 +15,7 @@
 namespace corvane {
 
 class CorvaneErpBd;
+class PartialRow;
 class SqlSession;
 
 // The optional filters of ArticuloDao::getList.
@@ -69,6 +70,9 @@ public:
     // Row to article (the members the table does not keep get their fixed values). Throws
     // SqliteError when the stored tag list is not a JSON array.
     static Articulo convertTo(const ArticulosTableData &row);
+
+    // The write of an article (the partial row of `save`), with the id to write, if any.
+    static PartialRow rowOf(const Articulo &articulo, std::optional<qint64> id);
 
     // Worker-side forms, for jobs of the database object.
     static qint64 countIn(SqlSession &session, qint64 empresaId, qint64 sucursalId, std::optional<bool> syncParcial);

@@ -98,8 +98,8 @@ int CategoriaDao::syncCategoriasIn(SqlSession &session, std::vector<Categoria> r
 }
 
 QCoro::Task<int> CategoriaDao::syncCategorias(std::vector<Categoria> records, qint64 empresaId, qint64 sucursalId) {
-    auto job = [records, empresaId, sucursalId](SqlSession &session) {
-        return syncCategoriasIn(session, records, empresaId, sucursalId);
+    auto job = [records = std::move(records), empresaId, sucursalId](SqlSession &session) mutable {
+        return syncCategoriasIn(session, std::move(records), empresaId, sucursalId);
     };
     auto result = co_await m_db.run(std::move(job));
     co_return result;

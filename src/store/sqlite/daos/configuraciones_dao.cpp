@@ -164,7 +164,7 @@ QCoro::Task<std::optional<Configuracion>> ConfiguracionesDao::save(Configuracion
 }
 
 QCoro::Task<int> ConfiguracionesDao::masiveSave(std::vector<Configuracion> rows) {
-    auto job = [rows](SqlSession &session) { return masiveSaveIn(session, rows); };
+    auto job = [rows = std::move(rows)](SqlSession &session) { return masiveSaveIn(session, rows); };
     auto result = co_await m_db.run(std::move(job));
     co_return result;
 }

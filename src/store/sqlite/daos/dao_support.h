@@ -18,9 +18,15 @@ inline QString placeholders(qsizetype count) {
     return marks.join(QStringLiteral(", "));
 }
 
-// The time the writers stamp on a row.
-inline QDateTime now() {
-    return QDateTime::currentDateTime();
+// The time the writers stamp on a row, as the epoch seconds that are stored (no time-zone
+// conversion on the way).
+inline QVariant nowSeconds() {
+    return QVariant::fromValue<qint64>(QDateTime::currentSecsSinceEpoch());
+}
+
+// A date-time to write, or the current time when there is none.
+inline QVariant dateOrNow(const std::optional<QDateTime> &value) {
+    return value ? QVariant::fromValue(*value) : nowSeconds();
 }
 
 // The text that messages show for an absent text (as the store has always shown it).

@@ -72,7 +72,7 @@ std::optional<Etiqueta> EtiquetaDao::saveIn(SqlSession &session, const Etiqueta 
     if (record.empresaApiId)
         row.set(QStringLiteral("empresa_api_id"), *record.empresaApiId);
     row.set(QStringLiteral("padre"), record.padre);
-    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::now());
+    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::nowSeconds());
     return record.id ? updateRowIn(session, row) : insertIn(session, row);
 }
 
@@ -99,8 +99,8 @@ int EtiquetaDao::syncEtiquetasIn(SqlSession &session, std::vector<Etiqueta> reco
 }
 
 QCoro::Task<int> EtiquetaDao::syncEtiquetas(std::vector<Etiqueta> records, qint64 empresaId, qint64 sucursalId) {
-    auto job = [records, empresaId, sucursalId](SqlSession &session) {
-        return syncEtiquetasIn(session, records, empresaId, sucursalId);
+    auto job = [records = std::move(records), empresaId, sucursalId](SqlSession &session) mutable {
+        return syncEtiquetasIn(session, std::move(records), empresaId, sucursalId);
     };
     auto result = co_await m_db.run(std::move(job));
     co_return result;

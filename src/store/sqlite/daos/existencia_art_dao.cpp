@@ -78,10 +78,8 @@ std::optional<ExistenciaPublicacion> ExistenciaArtDao::getByIDIn(SqlSession &ses
     return convertTo(ExistenciasArticuloTableData::fromRow(*row));
 }
 
-std::optional<ExistenciaPublicacion> ExistenciaArtDao::saveIn(SqlSession &session, const ExistenciaPublicacion &entry,
-                                                              const std::optional<ExistenciaPublicacion> &companion) {
+PartialRow ExistenciaArtDao::rowOf(const ExistenciaPublicacion &entry, std::optional<qint64> id) {
     PartialRow row(table());
-    const std::optional<qint64> id = companion ? companion->id : entry.id;
     if (id)
         row.set(QStringLiteral("id"), *id);
     if (entry.empresaApiId)
@@ -92,8 +90,13 @@ std::optional<ExistenciaPublicacion> ExistenciaArtDao::saveIn(SqlSession &sessio
     row.set(QStringLiteral("clave_almacen"), entry.claveAlmacen.value_or(QString()));
     row.set(QStringLiteral("existencia"), entry.existencia);
     row.set(QStringLiteral("exist_anterior"), entry.existAnterior.value_or(0.0));
-    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::now());
+    row.set(QStringLiteral("fecha_actualizacion"), daoSupport::nowSeconds());
+    return row;
+}
 
+std::optional<ExistenciaPublicacion> ExistenciaArtDao::saveIn(SqlSession &session, const ExistenciaPublicacion &entry,
+                                                              const std::optional<ExistenciaPublicacion> &companion) {
+    const PartialRow row = rowOf(entry, companion ? companion->id : entry.id);
     const std::optional<SqlRow> stored = companion ? session.replaceReturning(row) : session.insert(row);
     if (!stored)
         return std::nullopt;

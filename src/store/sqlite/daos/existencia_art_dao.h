@@ -15,6 +15,7 @@
 namespace corvane {
 
 class CorvaneErpBd;
+class PartialRow;
 class SqlSession;
 
 // Stock of each article per warehouse (existencias_articulo_table). Each row keeps the
@@ -45,6 +46,9 @@ public:
 
     // Row to entry: the previous stock and the update time are not carried.
     static ExistenciaPublicacion convertTo(const ExistenciasArticuloTableData &row);
+
+    // The write of an entry (the partial row of `save`), with the id to write, if any.
+    static PartialRow rowOf(const ExistenciaPublicacion &entry, std::optional<qint64> id);
 
     // Worker-side forms, for jobs of the database object.
     static std::vector<ExistenciaPublicacion> getListIn(SqlSession &session, const QString &claveArticulo,

@@ -77,10 +77,8 @@ std::optional<PrecioPublicacion> PrecioArticulosDao::getByIDIn(SqlSession &sessi
     return convertTo(PreciosArticulosTableData::fromRow(*row));
 }
 
-std::optional<PrecioPublicacion> PrecioArticulosDao::saveIn(SqlSession &session, const PrecioPublicacion &entry,
-                                                            const std::optional<PrecioPublicacion> &companion) {
+PartialRow PrecioArticulosDao::rowOf(const PrecioPublicacion &entry, std::optional<qint64> id) {
     PartialRow row(table());
-    const std::optional<qint64> id = companion ? companion->id : entry.id;
     if (id)
         row.set(QStringLiteral("id"), *id);
     row.set(QStringLiteral("empresa_api_id"), entry.empresaApiId.value_or(0));
@@ -91,7 +89,12 @@ std::optional<PrecioPublicacion> PrecioArticulosDao::saveIn(SqlSession &session,
     row.set(QStringLiteral("precio_anterior"), entry.precioAnterior);
     if (entry.fechaActualizacion)
         row.set(QStringLiteral("fecha_actualizacion"), *entry.fechaActualizacion);
+    return row;
+}
 
+std::optional<PrecioPublicacion> PrecioArticulosDao::saveIn(SqlSession &session, const PrecioPublicacion &entry,
+                                                            const std::optional<PrecioPublicacion> &companion) {
+    const PartialRow row = rowOf(entry, companion ? companion->id : entry.id);
     // The entry's own id decides between insert and replace.
     const std::optional<SqlRow> stored = entry.id ? session.replaceReturning(row) : session.insert(row);
     if (!stored)

@@ -15,6 +15,7 @@
 namespace corvane {
 
 class CorvaneErpBd;
+class PartialRow;
 class SqlSession;
 
 // Price of each article per price list (precios_articulos_table). Each row keeps the
@@ -45,6 +46,9 @@ public:
 
     // Row to entry: the previous price and the update time are not carried.
     static PrecioPublicacion convertTo(const PreciosArticulosTableData &row);
+
+    // The write of an entry (the partial row of `save`), with the id to write, if any.
+    static PartialRow rowOf(const PrecioPublicacion &entry, std::optional<qint64> id);
 
     // Worker-side forms, for jobs of the database object.
     static std::vector<PrecioPublicacion> getListIn(SqlSession &session, const QString &claveArticulo, qint64 empresaId,

@@ -98,8 +98,8 @@ int VentasDao::syncFromApiIn(SqlSession &session, const std::vector<Venta> &vent
             row.set(QStringLiteral("descuento_importe"), venta.descuentoImporte.value_or(0.0));
             row.set(QStringLiteral("estatus"), venta.estatus.value_or(QStringLiteral("PENDIENTE")));
             row.set(QStringLiteral("importe_total"), venta.importeTotal.value_or(0.0));
-            row.set(QStringLiteral("fecha_registro"), venta.fechaRegistro.value_or(daoSupport::now()));
-            row.set(QStringLiteral("fecha_orden"), venta.fechaOrden.value_or(daoSupport::now()));
+            row.set(QStringLiteral("fecha_registro"), daoSupport::dateOrNow(venta.fechaRegistro));
+            row.set(QStringLiteral("fecha_orden"), daoSupport::dateOrNow(venta.fechaOrden));
 
             const std::optional<SqlRow> written = replace ? session.replaceReturning(row) : session.insert(row);
             if (written)
@@ -146,7 +146,7 @@ std::vector<Venta> VentasDao::getListIn(SqlSession &session, qint64 empresaId, i
 }
 
 QCoro::Task<int> VentasDao::syncFromApi(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) {
-    auto job = [ventas, empresaId, sucursalId](SqlSession &session) {
+    auto job = [ventas = std::move(ventas), empresaId, sucursalId](SqlSession &session) {
         return syncFromApiIn(session, ventas, empresaId, sucursalId);
     };
     auto result = co_await m_db.run(std::move(job));

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "records/existencia_publicacion.h"
+#include "records/precio_publicacion.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+#include <utility>
+
+namespace corvane {
+
+class SqlSession;
+
+// The stored rows that the upsert of one page of ERP articles looks up: the articles,
+// stock rows and price rows of the page's keys in the batch's company and branch, read
+// once when the page starts (inside its write lock) and kept up to date as the page is
+// written. Each look-up answers exactly what a query at that moment would: rows written
+// earlier in the page are seen, and two stored rows for one key are still an error.
+class CataloguePageUpsert {
+public:
+    struct ArticleRow {
+        qint64 id = 0;
+        bool actualizado = false;
+        bool eliminado = false;
+    };
+
+    CataloguePageUpsert(SqlSession &session, qint64 empresaId, qint64 sucursalId, QStringList clavesArticulo);
+
+    // The stored article of a key, marked deleted or not (the unique key allows one).
+    std::optional<ArticleRow> article(const QString &clave) const;
+    // Records the article row written for a key in the given company and branch.
+    void articleWritten(const QString &clave, qint64 empresaId, qint64 sucursalId, const ArticleRow &row);
+
+    // The upserts of ExistenciaArtDao::syncFromVelnor and PrecioArticulosDao::syncFromVelnor
+    // (same keys, previous values, writes and errors), with the look-up answered here.
+    std::optional<qint64> upsertStock(ExistenciaPublicacion entry);
+    qint64 upsertPrice(PrecioPublicacion entry);
+
+private:
+    struct ValueRow {
+        qint64 id = 0;
+        std::optional<double> value;
+    };
+    using Key = std::pair<QString, QString>; // article key, warehouse or price-list key
+    using Rows = QHash<Key, QVector<ValueRow>>;
+
+    static const ValueRow *single(const Rows &rows, const Key &key);
+    void remember(Rows &rows, const Key &key, std::optional<qint64> empresaId, std::optional<qint64> sucursalId,
+                  const ValueRow &row);
+
+    SqlSession &m_session;
+    qint64 m_empresaId;
+    qint64 m_sucursalId;
+    QHash<QString, ArticleRow> m_articles;
+    Rows m_stock;
+    Rows m_prices;
+};
+
+} // namespace corvane
