@@ -232,7 +232,7 @@ private:
         bool apiId = false;
         bool registrado = false;
     };
-    QCoro::Task<std::optional<VentaColumns>> ventaColumns(const QString &prefix, const QString &key);
+    QCoro::Task<std::optional<VentaColumns>> ventaColumns(LogLevel level, const QString &prefix, const QString &key);
 
     FirebirdTimeLimits m_limits;
     std::shared_ptr<FirebirdRelay> m_relay;

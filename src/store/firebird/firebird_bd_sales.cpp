@@ -16,6 +16,17 @@ const QString kVentaColumns =
                    "FECHA_REGISTRO, FECHA_ORDEN, FECHA_ACTUALIZACION, EMPRESA_API_ID, "
                    "SUCURSAL_API_ID, REGISTRADO");
 
+// The twelve columns, with NULL standing in for a program column that the table lacks.
+QString ventaColumnList(bool apiId, bool registrado) {
+    QString list = kVentaColumns;
+    if (!apiId)
+        list.replace(QStringLiteral("API_ID AS ID"), QStringLiteral("CAST(NULL AS INTEGER) AS ID"));
+    if (!registrado)
+        list.replace(QStringLiteral("SUCURSAL_API_ID, REGISTRADO"),
+                     QStringLiteral("SUCURSAL_API_ID, CAST(NULL AS VARCHAR(2)) AS REGISTRADO"));
+    return list;
+}
+
 // The sales list (or its count) with the screen's filters; every outside text is bound.
 FirebirdStatement ventasStatement(qint64 empresaId, std::optional<qint64> pageSize, qint64 page,
                                   std::optional<qint64> sucursalId, const FirebirdVentasFilter &filter, bool count) {
@@ -78,7 +89,7 @@ QString ventaUpdateSql(bool apiId, bool registrado) {
 
 } // namespace
 
-QCoro::Task<std::optional<FirebirdBD::VentaColumns>> FirebirdBD::ventaColumns(const QString &prefix,
+QCoro::Task<std::optional<FirebirdBD::VentaColumns>> FirebirdBD::ventaColumns(LogLevel level, const QString &prefix,
                                                                               const QString &key) {
     VentaColumns columns;
     const QString table = QStringLiteral("VENTAS");
@@ -86,12 +97,12 @@ QCoro::Task<std::optional<FirebirdBD::VentaColumns>> FirebirdBD::ventaColumns(co
     const QString registradoColumn = QStringLiteral("REGISTRADO");
     const FirebirdOutcome apiId = co_await columnExists(table, apiIdColumn);
     if (!apiId.ok) {
-        logFailure(LogLevel::error, prefix, apiId.error, key);
+        logFailure(level, prefix, apiId.error, key);
         co_return std::nullopt;
     }
     const FirebirdOutcome registrado = co_await columnExists(table, registradoColumn);
     if (!registrado.ok) {
-        logFailure(LogLevel::error, prefix, registrado.error, key);
+        logFailure(level, prefix, registrado.error, key);
         co_return std::nullopt;
     }
     columns.apiId = apiId.affected != 0;
@@ -127,15 +138,21 @@ QCoro::Task<FirebirdRead<Venta>> FirebirdBD::getVentaByNoOrden(QString noOrden, 
     const bool connected = co_await ensureConnected();
     if (!connected)
         co_return FirebirdRead<Venta>::failure(kNoConnection);
+    // The look-up decides between insert and update, so it must not fail on a database whose
+    // migration could not add API_ID or REGISTRADO: it reads only the columns that exist.
+    const QString prefix = QStringLiteral("Error al obtener venta por no orden: ");
+    const std::optional<VentaColumns> columns =
+        co_await ventaColumns(LogLevel::info, prefix, firebird_log::getVentaError);
+    if (!columns)
+        co_return FirebirdRead<Venta>::failure(QStringLiteral("No se pudieron leer las columnas de VENTAS."));
     FirebirdStatement st{QStringLiteral("SELECT %1 FROM VENTAS WHERE NO_ORDEN = ? AND SUCURSAL_API_ID = ? AND "
                                         "EMPRESA_API_ID = ?")
-                             .arg(kVentaColumns),
+                             .arg(ventaColumnList(columns->apiId, columns->registrado)),
                          {noOrden, sucursalId, empresaId},
                          FirebirdStatementKind::select};
     const FirebirdOutcome out = co_await execute(std::move(st));
     if (!out.ok) {
-        logFailure(LogLevel::info, QStringLiteral("Error al obtener venta por no orden: "), out.error,
-                   firebird_log::getVentaError);
+        logFailure(LogLevel::info, prefix, out.error, firebird_log::getVentaError);
         co_return FirebirdRead<Venta>::failure(out.error);
     }
     if (out.rows.isEmpty())
@@ -148,7 +165,8 @@ QCoro::Task<bool> FirebirdBD::insertVenta(Venta venta) {
     if (!connected)
         co_return false;
     const QString prefix = QStringLiteral("Error al guardar venta: ");
-    const std::optional<VentaColumns> columns = co_await ventaColumns(prefix, firebird_log::saveVentaError);
+    const std::optional<VentaColumns> columns =
+        co_await ventaColumns(LogLevel::error, prefix, firebird_log::saveVentaError);
     if (!columns)
         co_return false;
     FirebirdStatement st;
@@ -174,7 +192,8 @@ QCoro::Task<bool> FirebirdBD::updateVenta(Venta venta) {
     if (!connected)
         co_return false;
     const QString prefix = QStringLiteral("Error al actualizar venta: ");
-    const std::optional<VentaColumns> columns = co_await ventaColumns(prefix, firebird_log::updateVentaError);
+    const std::optional<VentaColumns> columns =
+        co_await ventaColumns(LogLevel::error, prefix, firebird_log::updateVentaError);
     if (!columns)
         co_return false;
     FirebirdStatement st;
