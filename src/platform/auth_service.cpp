@@ -3,6 +3,7 @@
 #include "platform/auth_repo.h"
 #include "platform/error_response.h"
 #include "platform/error_response_valid.h"
+#include "platform/session_token.h"
 
 #include "core/helpers/failure.h"
 #include "core/log/debug_output.h"
@@ -119,7 +120,7 @@ QCoro::Task<AuthRegisterResult> AuthService::registerUser(Usuario usuario) {
 }
 
 QCoro::Task<bool> AuthService::searchToken() {
-    if (AuthRepo().token().isEmpty())
+    if (SessionToken::read().isEmpty())
         co_return false;
     const bool valid = co_await validToken();
     co_return valid;
