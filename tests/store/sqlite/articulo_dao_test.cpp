@@ -140,6 +140,27 @@ TEST_F(ArticuloDaoTest, KnownArticleWhoseRewriteChangesNoRowRaisesAfterItsEntrie
     EXPECT_EQ(rows("SELECT precio FROM precios_articulos_table"), QStringList{"11"});
 }
 
+TEST_F(ArticuloDaoTest, KeyTwiceInOnePageIsNewThenKnown) {
+    EXPECT_EQ(sync({erp("T1", 5.0, 10.0), erp("T1", 6.0, 12.0)}), 1);
+    EXPECT_EQ(logLines(), QStringList({"INFO|T1|NUEVO ARTICULO SINCRONIZADO: T1 - Art T1",
+                                       "INFO|T1|ARTICULO YA SINCRONIZADO: T1 - Art T1"}));
+    EXPECT_EQ(rows("SELECT count(*) FROM articulos_table"), QStringList{"1"});
+    // The second write of the page saw the first one's values as the stored ones.
+    EXPECT_EQ(rows("SELECT p.precio, p.precio_anterior, e.existencia, e.exist_anterior FROM "
+                   "precios_articulos_table p, existencias_articulo_table e"),
+              QStringList{"12|10|6|5"});
+}
+
+TEST_F(ArticuloDaoTest, TwoStoredStockRowsForOneWarehouseFailThePageAtThatArticle) {
+    sync(erpPage({"S1", "S2"}));
+    wait(db().customStatement("INSERT INTO existencias_articulo_table (empresa_api_id, sucursal_api_id, "
+                              "clave_articulo, clave_almacen, existencia) VALUES (1, 2, 'S2', 'DEFAULT', 1.0)"));
+    const SqliteError error = errorOf(dao().syncFromVelnor(erpPage({"S1", "S2"}, 7.0, 10.0), empresa, sucursal));
+    EXPECT_EQ(error.kind(), SqliteErrorKind::notSingle);
+    EXPECT_EQ(rows("SELECT clave_articulo, existencia FROM existencias_articulo_table ORDER BY id"),
+              QStringList({"S1|7", "S2|5", "S2|1"}));
+}
+
 TEST_F(ArticuloDaoTest, DifferencePagesOfFiftyWithSumsAndWarnings) {
     QStringList claves;
     for (int i = 1; i <= 60; ++i)

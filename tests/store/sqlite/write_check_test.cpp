@@ -244,6 +244,44 @@ TEST_F(WriteCheckTest, SecretsNeverReachATextForm) {
     EXPECT_TRUE(empresa.toString().contains("password: ***, token: ***"));
 }
 
+TEST_F(WriteCheckTest, SalesAndLinkTableBoundsAndUniqueKeys) {
+    auto sale = [](const QString &noOrden, const QVariant &folio, const QString &registrado) {
+        PartialRow row(CorvaneSchema::ventasTable());
+        row.set("empresa_api_id", qint64(1)).set("sucursal_api_id", qint64(2)).set("no_orden", noOrden);
+        row.set("folio", folio).set("descuento_importe", 0.0).set("estatus", QString("P"));
+        row.set("fecha_registro", QDateTime::currentDateTime());
+        if (!registrado.isEmpty())
+            row.set("registrado", registrado);
+        return row;
+    };
+    auto insert = [&](const PartialRow &row) { return db().run([row](SqlSession &s) { return s.insert(row); }); };
+    EXPECT_NO_THROW(wait(insert(sale(QString(50, 'o'), QVariant(), "S"))));
+    EXPECT_TRUE(errorOf(insert(sale(QString(51, 'o'), QVariant(), "")))
+                    .text()
+                    .contains("• noOrden: Must at most be 50 characters long."));
+    EXPECT_TRUE(errorOf(insert(sale("R", QVariant(), "SI"))).text().contains("• registrado: Must at most be 1"));
+    EXPECT_NO_THROW(wait(insert(sale("N2", QVariant(), "N")))); // a second NULL folio
+    EXPECT_NO_THROW(wait(insert(sale("E1", QString(""), ""))));
+    EXPECT_EQ(errorOf(insert(sale("E2", QString(""), ""))).kind(), SqliteErrorKind::constraint);
+    PartialRow moved = sale("N2", QString("X"), "");
+    moved.set("empresa_api_id", qint64(9));
+    EXPECT_EQ(errorOf(insert(moved)).kind(), SqliteErrorKind::constraint); // the order number, whatever the company
+
+    auto link = [&](const QString &folio) {
+        const PartialRow row = DocumentosFoliosorigenTableCompanion::insert(1, folio).toPartialRow();
+        return db().run([row](SqlSession &s) { return s.insert(row); });
+    };
+    EXPECT_NO_THROW(wait(link(QString(10, 'f'))));
+    EXPECT_TRUE(errorOf(link(QString(11, 'f'))).text().contains("• corvaneFolio: Must at most be 10 characters long."));
+    EXPECT_TRUE(errorOf(link("")).text().contains("• corvaneFolio: Must at least be 1 characters long."));
+    const auto stored = wait(db().customSelect("SELECT cancelado, articulo_id, fecha_actualizacion FROM "
+                                               "documentos_foliosorigen_table"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].value(0).toInt(), 0);
+    EXPECT_EQ(stored[0].value(1).toInt(), 0);
+    EXPECT_LE(qAbs(stored[0].value(2).toLongLong() - QDateTime::currentSecsSinceEpoch()), 2);
+}
+
 TEST_F(WriteCheckTest, OrderingTerms) {
     EXPECT_EQ(termAsc(CorvaneSchema::articulosTable(), "id").sql(), "\"articulos_table\".\"id\" ASC");
     EXPECT_EQ(termDesc(CorvaneSchema::ventasTable(), "fecha_orden").sql(), "\"ventas_table\".\"fecha_orden\" DESC");
