@@ -14,6 +14,8 @@
 #include <atomic>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace corvane::test {
 namespace {
 
@@ -87,6 +89,19 @@ TEST_F(FaultsTest, FolderThatCannotBeMadeFailsEveryStatementOfThatObject) {
     // A new object tries again.
     auto fresh = makeDb();
     EXPECT_EQ(wait(fresh->customSelect("SELECT 1;")).size(), 1);
+}
+
+TEST_F(FaultsTest, ReadOnlyFolderGivesAClearErrorAtTheFirstStatement) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    QDir().mkpath(dbDir());
+    QFile::setPermissions(dbDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const SqliteError error = errorOf(makeDb()->customSelect("SELECT 1;"));
+    EXPECT_EQ(error.kind(), SqliteErrorKind::cannotOpen);
+    EXPECT_TRUE(error.text().startsWith("No se pudo abrir la base de datos local " + dbPath()))
+        << error.text().toStdString();
+    QFile::setPermissions(dbDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(wait(makeDb()->customSelect("SELECT 1;")).size(), 1);
 }
 
 TEST_F(FaultsTest, FileThatIsNotADatabaseGivesAClearError) {
