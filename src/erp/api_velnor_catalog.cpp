@@ -47,7 +47,8 @@ void replaceKeyPlaceholders(QString &document, const QString &priceList, const Q
 
 // Logs an answer for an attached debugger only (the data can be large).
 void debugAnswer(const QString &name, const QString &label, const Json &data) {
-    VelnorConsole::diagnostic(name, 0, label + QString::fromUtf8(dumpJsonBytes(data)));
+    if (VelnorConsole::diagnosticsWanted())
+        VelnorConsole::diagnostic(name, 0, label + QString::fromUtf8(dumpJsonBytes(data)));
 }
 
 // The readers of the answers (kept out of the coroutines: g++ 12 mishandles QStringLiteral in a

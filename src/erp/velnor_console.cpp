@@ -1,32 +1,26 @@
 #include "erp/velnor_console.h"
 
+#include "core/log/debug_output.h"
 #include "core/net/http_redaction.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <mutex>
 
 namespace corvane {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcVelnor, "corvane.erp.velnor", QtWarningMsg)
+// The category DebugOutput writes diagnostics to (same name, same default).
+Q_LOGGING_CATEGORY(lcDiagnostic, "corvane.diagnostic", QtWarningMsg)
 
 std::mutex g_mutex;
 VelnorConsole::Sink g_sink;
 
-bool toSink(const QString &line) {
-    VelnorConsole::Sink sink;
-    {
-        std::lock_guard lock(g_mutex);
-        sink = g_sink;
-    }
-    if (!sink)
-        return false;
-    sink(line);
-    return true;
+VelnorConsole::Sink currentSink() {
+    std::lock_guard lock(g_mutex);
+    return g_sink;
 }
 
 } // namespace
@@ -40,23 +34,28 @@ QString VelnorConsole::redact(const QString &text) {
 
 void VelnorConsole::print(const QString &line) {
     const QString shown = redact(line);
-    if (toSink(shown))
+    if (const Sink sink = currentSink()) {
+        sink(shown);
         return;
-    const QByteArray bytes = shown.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    }
+    DebugOutput::print(shown);
 }
 
 void VelnorConsole::diagnostic(const QString &name, int level, const QString &message, const QString &failure) {
-    QString text = QStringLiteral("[%1] %2").arg(name, redact(message));
-    if (!failure.isEmpty())
-        text += QStringLiteral(" | ") + redact(failure);
-    if (toSink(text))
+    if (const Sink sink = currentSink()) {
+        QString text = QStringLiteral("[%1] %2").arg(name, redact(message));
+        if (!failure.isEmpty())
+            text += QStringLiteral(" | ") + redact(failure);
+        sink(text);
         return;
-    if (level >= 1000)
-        qCWarning(lcVelnor).noquote() << text;
-    else
-        qCDebug(lcVelnor).noquote() << text;
+    }
+    DebugOutput::diagnostic(redact(message), name, level, redact(failure));
+}
+
+bool VelnorConsole::diagnosticsWanted() {
+    if (currentSink())
+        return true;
+    return lcDiagnostic().isDebugEnabled();
 }
 
 void VelnorConsole::setSinkForTests(Sink sink) {
