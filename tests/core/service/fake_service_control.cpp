@@ -21,8 +21,10 @@ QCoro::Task<ServiceCommandResult> FakeServiceControl::run(const QString &program
         co_return r;
     }
     if (program == QLatin1String("powershell")) {
+        // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return, which would empty
+        // the stored answer after its first use.
         if (elevatedAnswer)
-            co_return *elevatedAnswer;
+            co_return ServiceCommandResult(*elevatedAnswer);
         // arguments[5] is the quoted tool line: 'verb name ...'
         const QString line = arguments.value(5).mid(1).chopped(1);
         if (!changesHaveNoEffect)
@@ -31,7 +33,7 @@ QCoro::Task<ServiceCommandResult> FakeServiceControl::run(const QString &program
     }
     if (program == QLatin1String("sc.exe") && arguments.value(0) == QLatin1String("query")) {
         if (queryAnswer)
-            co_return *queryAnswer;
+            co_return ServiceCommandResult(*queryAnswer);
         co_return query(arguments.value(1));
     }
     co_return answer(false, {}, QStringLiteral("unexpected call"), 87);
