@@ -1,0 +1,54 @@
+#include "sync/sales/firebird_sales_store.h"
+
+#include "store/firebird/firebird_bd.h"
+
+#include "core/preferences/preferences.h"
+
+namespace corvane {
+
+QCoro::Task<std::vector<DocumentoFoliosOrigen>> FirebirdSalesStore::linksOf(qint64 corvaneId) {
+    const FirebirdRead<std::vector<DocumentoFoliosOrigen>> read = co_await m_db.getDocumentosFoliosOrigen(corvaneId);
+    if (read.failed)
+        throw SalesStoreError(QStringLiteral("No se pudieron leer los folios de la venta en Firebird: ") + read.error);
+    co_return read.value.value_or(std::vector<DocumentoFoliosOrigen>{});
+}
+
+QCoro::Task<void> FirebirdSalesStore::insertLink(DocumentoFoliosOrigen link) {
+    link.empresaApiId = Preferences::empresaId();
+    link.sucursalApiId = Preferences::sucursalId();
+    const QString folio = link.erpFolio.value_or(QString());
+    const bool ok = co_await m_db.insertDocumentoFoliosOrigen(std::move(link));
+    if (!ok)
+        throw SalesStoreError(QStringLiteral("Firebird no guardó el folio ") + folio);
+}
+
+QCoro::Task<void> FirebirdSalesStore::upsertVentas(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) {
+    co_await m_db.syncVentas(std::move(ventas), empresaId, sucursalId);
+}
+
+QCoro::Task<QList<Configuracion>> FirebirdSalesStore::settingsRows(qint64 empresaId, qint64 sucursalId) {
+    QList<Configuracion> rows = co_await m_db.getConfiguraciones(empresaId, sucursalId);
+    co_return rows;
+}
+
+QCoro::Task<std::optional<Configuracion>> FirebirdSalesStore::settingRow(QString nombre, qint64 empresaId,
+                                                                         qint64 sucursalId) {
+    const FirebirdRead<Configuracion> read = co_await m_db.getConfiguracion(nombre, empresaId, sucursalId);
+    if (read.failed)
+        throw SalesStoreError(QStringLiteral("No se pudo leer la configuración ") + nombre +
+                              QStringLiteral(" en Firebird: ") + read.error);
+    co_return read.value;
+}
+
+QCoro::Task<void> FirebirdSalesStore::saveSettingRow(Configuracion row, bool exists) {
+    const QString nombre = row.nombre;
+    bool ok = false;
+    if (exists)
+        ok = co_await m_db.updateConfiguracion(std::move(row));
+    else
+        ok = co_await m_db.insertConfiguracion(std::move(row));
+    if (!ok)
+        throw SalesStoreError(QStringLiteral("Firebird no guardó la configuración ") + nombre);
+}
+
+} // namespace corvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sync/sales/sales_store.h"
+
+namespace corvane {
+
+class CorvaneErpBd;
+
+// The sales side over the SQLite database (errors of the database reach the caller).
+class SqliteSalesStore : public SalesStore {
+public:
+    explicit SqliteSalesStore(CorvaneErpBd &db)
+        : m_db(db) {}
+
+    QString name() const override { return QStringLiteral("SQLite"); }
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> linksOf(qint64 corvaneId) override;
+    QCoro::Task<void> insertLink(DocumentoFoliosOrigen link) override;
+    QCoro::Task<void> upsertVentas(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<QList<Configuracion>> settingsRows(qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<std::optional<Configuracion>> settingRow(QString nombre, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<void> saveSettingRow(Configuracion row, bool exists) override;
+
+private:
+    CorvaneErpBd &m_db;
+};
+
+} // namespace corvane

@@ -1,0 +1,439 @@
+#include "sync/sales/ventas_push_service.h"
+
+#include "sync/sales/firebird_sales_store.h"
+#include "sync/sales/sale_registration_journal.h"
+#include "sync/sales/sales_failure.h"
+#include "sync/sales/sales_pause.h"
+#include "sync/sales/sqlite_sales_store.h"
+
+#include "core/async/clock.h"
+#include "core/helpers/failure.h"
+#include "core/log/app_logger.h"
+#include "core/preferences/configuration.h"
+#include "core/preferences/preferences.h"
+#include "erp/api_velnor.h"
+#include "erp/sale/sale_post_error.h"
+#include "platform/corvane_api_service.h"
+
+namespace corvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kTitle = QStringLiteral("DESKTOP_SYNC_SALES");
+
+void info(const QString &message, const QString &key) {
+    logInfo(message, kTitle, key);
+}
+void warning(const QString &message, const QString &key) {
+    logWarning(message, kTitle, key);
+}
+void error(const QString &message, const QString &key, const QString &exception = {}) {
+    logError(message, kTitle, key, exception);
+}
+
+// The ERP client of a push: the given entries, no token saver (a renewed token lives in it).
+std::shared_ptr<APIVelnor> makeClient(QList<Config> configs) {
+    return std::make_shared<APIVelnor>(std::move(configs));
+}
+
+// A sale whose registration may have reached the ERP while its link is not stored: it is held.
+class SaleInDoubt : public Failure {
+public:
+    using Failure::Failure;
+};
+
+QString linkKey(const DocumentoFoliosOrigen &link) {
+    if (link.corvaneFolio && !link.corvaneFolio->isEmpty())
+        return *link.corvaneFolio;
+    return link.corvaneId ? QString::number(*link.corvaneId) : QString();
+}
+
+} // namespace
+
+VentasPushService::VentasPushService(CorvaneErpBd *sqliteDB, FirebirdBD *firebirdDB, CorvaneApiService &apiService,
+                                     QList<Config> configs)
+    : VentasPushService(sqliteDB ? std::make_shared<SqliteSalesStore>(*sqliteDB) : nullptr,
+                        firebirdDB ? std::make_shared<FirebirdSalesStore>(*firebirdDB) : nullptr, apiService,
+                        std::move(configs)) {}
+
+VentasPushService::VentasPushService(std::shared_ptr<SalesStore> sqliteStore, std::shared_ptr<SalesStore> firebirdStore,
+                                     CorvaneApiService &apiService, QList<Config> configs)
+    : m_sqliteStore(std::move(sqliteStore))
+    , m_firebirdStore(std::move(firebirdStore))
+    , m_api(apiService)
+    , m_erp(makeClient(std::move(configs))) {}
+
+VentasPushService::~VentasPushService() = default;
+
+MutexJob &VentasPushService::pushLock() {
+    static MutexJob lock;
+    return lock;
+}
+
+bool VentasPushService::isCancelled(const Venta &venta) {
+    const QString status = venta.estatus.value_or(QString()).toUpper();
+    return status == QLatin1String("CANCELADO") || status == QLatin1String("CANCELADA") || status == QLatin1String("C");
+}
+
+SalesStore &VentasPushService::store() const {
+    const bool firebird = Configuration::useSyncService();
+    SalesStore *s = firebird ? m_firebirdStore.get() : m_sqliteStore.get();
+    if (!s)
+        throw SalesStoreError(firebird ? QStringLiteral("Base de datos no inicializada (Firebird): no se puede "
+                                                        "saber si la venta ya tiene folio")
+                                       : QStringLiteral("Base de datos no inicializada (SQLite): no se puede "
+                                                        "saber si la venta ya tiene folio"));
+    return *s;
+}
+
+QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vector<Venta> ventas, bool isMobile) {
+    const QString title = isMobile ? QStringLiteral("MOBILE_SYNC_SALES") : kTitle;
+    VentasPushTotals totals;
+    int sent = 0;
+    int omitted = 0;
+    for (const Venta &venta : ventas) {
+        std::exception_ptr failure;
+        VentaOutcome outcome;
+        try {
+            outcome = co_await procesarVenta(venta);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            ++totals.errors;
+            const QString text = salesFailureText(failure);
+            logError(QStringLiteral("Error procesando venta ") + venta.noOrden + QStringLiteral(": ") + text, title,
+                     venta.noOrden, text);
+            continue;
+        }
+        ++totals.processed;
+        if (outcome.status == QLatin1String("enviada"))
+            ++sent;
+        if (outcome.status == QLatin1String("skip_local") || outcome.status == QLatin1String("skip_remoto") ||
+            outcome.status == QLatin1String("skip_cancelada"))
+            ++omitted;
+    }
+    logInfo(QStringLiteral("Sync Velnor: %1 ventas | Enviadas=%2 | Omitidas=%3 | Errores=%4")
+                .arg(ventas.size())
+                .arg(sent)
+                .arg(omitted)
+                .arg(totals.errors),
+            title);
+    co_return totals;
+}
+
+QCoro::Task<VentaOutcome> VentasPushService::procesarVenta(Venta venta) {
+    // One sale at a time in the whole program: the decision and the registration it leads to
+    // run under the lock, so two pushes never register one sale.
+    MutexJob::Guard guard = co_await pushLock().lock();
+    VentaOutcome outcome = co_await decide(std::move(venta));
+    co_return outcome;
+}
+
+QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
+    const QString key = venta.noOrden;
+    const bool cancelled = isCancelled(venta);
+
+    // 1. The platform sent the sale with its links.
+    if (!venta.documentoFoliosOrigen.empty()) {
+        const DocumentoFoliosOrigen first = venta.documentoFoliosOrigen.front();
+        info(QStringLiteral("✅ Venta ya tiene folio ERP: ") + first.erpFolio.value_or(QString()) +
+                 QStringLiteral(" (ID: ") + first.erpId.value_or(QString()) + QStringLiteral(")"),
+             key);
+        const bool local = co_await tieneFolioLocal(venta.id);
+        if (!local) {
+            const bool stored = co_await sincronizarFolioLocal(first);
+            if (stored)
+                info(QStringLiteral("💾 Folio sincronizado localmente: ") + first.erpFolio.value_or(QString()), key);
+        }
+        if (venta.id)
+            co_await forgetPending(*venta.id, key);
+        if (cancelled && !first.cancelado) {
+            const Operation cancel = cancelOperation(venta);
+            const RetryResult result = co_await reintentos(cancel);
+            if (result.ok) {
+                info(QStringLiteral("🗑️ Venta cancelada en Velnor (folio existente)"), key);
+                co_return VentaOutcome{QStringLiteral("cancelada_existente"), 0};
+            }
+            error(QStringLiteral("⚠️ Error cancelando venta en Velnor: ") + result.lastError, key);
+        }
+        co_return VentaOutcome{QStringLiteral("skip_con_folio"), 0};
+    }
+
+    // 2. A link is stored locally.
+    const bool local = co_await tieneFolioLocal(venta.id);
+    if (local) {
+        warning(QStringLiteral("Venta ya tiene folio local - No se envía a Velnor"), key);
+        if (venta.id)
+            co_await forgetPending(*venta.id, key);
+        co_return VentaOutcome{QStringLiteral("skip_local"), 0};
+    }
+
+    // 3. The platform holds a link.
+    const std::optional<DocumentoFoliosOrigen> remote = co_await getFolioRemoto(venta);
+    if (remote && remote->erpFolio && !remote->erpFolio->isEmpty()) {
+        co_await sincronizarFolioLocal(*remote);
+        if (venta.id)
+            co_await forgetPending(*venta.id, key);
+        if (!cancelled) {
+            warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya tiene folio remoto - No se envía a Velnor"),
+                    key);
+            co_return VentaOutcome{QStringLiteral("skip_remoto"), 0};
+        }
+        // The cancellation needs the document: hand it the link found on the platform.
+        Venta withLink = venta;
+        withLink.documentoFoliosOrigen = {*remote};
+        const Operation cancel = cancelOperation(withLink);
+        const RetryResult result = co_await reintentos(cancel);
+        if (result.ok)
+            info(QStringLiteral("Venta ") + key + QStringLiteral(" cancelada en Velnor (folio remoto existente)"), key);
+        else
+            error(QStringLiteral("Error cancelando venta en Velnor: ") + result.lastError, key);
+        co_return VentaOutcome{QStringLiteral("cancel_only"), 0};
+    }
+
+    // 4. Cancelled and known nowhere: nothing to register.
+    if (cancelled) {
+        info(QStringLiteral("Venta ") + key + QStringLiteral(" cancelada sin folio - No se envía a Velnor"), key);
+        co_return VentaOutcome{QStringLiteral("skip_cancelada"), 0};
+    }
+
+    // 5. Register.
+    VentaOutcome outcome = co_await registerSale(std::move(venta));
+    co_return outcome;
+}
+
+QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
+    const QString key = venta.noOrden;
+    if (!venta.id || *venta.id <= 0)
+        throw Failure(QStringLiteral("La venta ") + key +
+                      QStringLiteral(" no tiene id de la plataforma: no se puede guardar su folio ni saber si ya se "
+                                     "registró, no se envía a Velnor"));
+    const qint64 corvaneId = *venta.id;
+    SaleRegistrationJournal journal(store(), Preferences::empresaId(), Preferences::sucursalId());
+
+    // A registration begun earlier and never closed.
+    const std::optional<SaleRegistrationJournal::Entry> pending = co_await journal.entryOf(corvaneId);
+    if (pending && !pending->links.empty()) {
+        VentaOutcome outcome = co_await recoverFromJournal(venta, pending->links);
+        co_return outcome;
+    }
+    if (pending)
+        throw SaleInDoubt(QStringLiteral("La venta ") + key +
+                          QStringLiteral(" pudo quedar registrada en Velnor sin que llegara su folio (registro "
+                                         "iniciado el ") +
+                          pending->inicio.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                          QStringLiteral("). No se envía de nuevo para no duplicarla: revise la venta en Velnor y "
+                                         "registre su folio en la plataforma."));
+    if (m_erpUnreachable)
+        throw Failure(QStringLiteral("Velnor no respondió a un registro anterior de esta sincronización; la venta ") +
+                      key + QStringLiteral(" se enviará en la siguiente"));
+
+    SaleRegistrationJournal::Entry entry;
+    entry.corvaneId = corvaneId;
+    entry.noOrden = key;
+    entry.inicio = Clock::nowLocal();
+    co_await journal.put(entry);
+
+    std::exception_ptr failure;
+    std::vector<DocumentoFoliosOrigen> links;
+    bool certainlyNotRegistered = false;
+    try {
+        links = co_await postToErp(venta);
+    } catch (const SalePostException &e) {
+        failure = std::current_exception();
+        certainlyNotRegistered = e.certainlyNotRegistered();
+        if (!certainlyNotRegistered)
+            m_erpUnreachable = true;
+    } catch (...) {
+        failure = std::current_exception();
+        m_erpUnreachable = true;
+    }
+    if (failure) {
+        const QString text = salesFailureText(failure);
+        if (certainlyNotRegistered) {
+            try {
+                co_await journal.remove(corvaneId);
+            } catch (...) {
+                // The entry stays: the sale is held until someone checks it, never posted twice.
+                error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
+                          salesFailureText(std::current_exception()),
+                      key);
+            }
+        }
+        error(QStringLiteral("Error al procesar venta ") + key + QStringLiteral(" a Velnor: ") + text, key, text);
+        if (text.contains(QLatin1String("GraphQL Fatal Error")))
+            error(QStringLiteral("Error GraphQL al conectar con Velnor: ") + text, key);
+        else if (text.contains(QLatin1String("Invalid identifier")) ||
+                 text.contains(QStringLiteral("no tiene productos válidos")))
+            error(QStringLiteral("Productos no encontrados en Velnor: ") + text, key);
+        else
+            error(QStringLiteral("Error al procesar venta: ") + text, key);
+        std::rethrow_exception(failure);
+    }
+
+    if (links.empty()) {
+        // The ERP took the sale and named no document: the entry stays, so it is never posted again.
+        logError(QStringLiteral("No se pudo registrar la venta en el ERP - Velnor no devolvió folios"),
+                 QStringLiteral("VentaPushService"), key);
+        co_return VentaOutcome{QStringLiteral("velnor_sin_folio"), 0};
+    }
+
+    // The ERP answered: keep the links in the entry until they are stored locally.
+    entry.links = links;
+    try {
+        co_await journal.put(entry);
+    } catch (...) {
+        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
+                  salesFailureText(std::current_exception()),
+              key);
+    }
+
+    bool allStored = true;
+    for (const DocumentoFoliosOrigen &link : links) {
+        const bool stored = co_await sincronizarFolioLocal(link);
+        allStored = allStored && stored;
+    }
+    for (const DocumentoFoliosOrigen &link : links) {
+        const Operation post = postOperation(link, key);
+        co_await reintentos(post);
+    }
+
+    if (!allStored)
+        throw Failure(QStringLiteral("La venta ") + key + QStringLiteral(" se registró en Velnor con folio ") +
+                      links.front().erpFolio.value_or(QString()) +
+                      QStringLiteral(", pero su folio no se pudo guardar localmente; se guardará en la siguiente "
+                                     "sincronización"));
+    try {
+        co_await journal.remove(corvaneId);
+    } catch (...) {
+        error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
+                  salesFailureText(std::current_exception()),
+              key);
+    }
+    info(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") +
+             links.front().erpFolio.value_or(QString()),
+         key);
+    co_return VentaOutcome{QStringLiteral("enviada"), int(links.size())};
+}
+
+QCoro::Task<VentaOutcome> VentasPushService::recoverFromJournal(Venta venta, std::vector<DocumentoFoliosOrigen> links) {
+    const QString key = venta.noOrden;
+    warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya registrada en Velnor con folio ") +
+                links.front().erpFolio.value_or(QString()) +
+                QStringLiteral(" sin folio local - se guarda el folio sin enviarla de nuevo"),
+            key);
+    bool allStored = true;
+    for (const DocumentoFoliosOrigen &link : links) {
+        const bool stored = co_await sincronizarFolioLocal(link);
+        allStored = allStored && stored;
+    }
+    for (const DocumentoFoliosOrigen &link : links) {
+        const Operation post = postOperation(link, key);
+        co_await reintentos(post);
+    }
+    if (!allStored)
+        throw Failure(QStringLiteral("El folio de la venta ") + key +
+                      QStringLiteral(" sigue sin poder guardarse localmente"));
+    SaleRegistrationJournal journal(store(), Preferences::empresaId(), Preferences::sucursalId());
+    co_await journal.remove(*venta.id);
+    co_return VentaOutcome{QStringLiteral("folio_recuperado"), int(links.size())};
+}
+
+QCoro::Task<void> VentasPushService::forgetPending(qint64 corvaneId, QString key) {
+    try {
+        SaleRegistrationJournal journal(store(), Preferences::empresaId(), Preferences::sucursalId());
+        co_await journal.remove(corvaneId);
+    } catch (...) {
+        error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
+                  salesFailureText(std::current_exception()),
+              key);
+    }
+}
+
+QCoro::Task<bool> VentasPushService::tieneFolioLocal(std::optional<qint64> corvaneId) {
+    if (!corvaneId)
+        co_return false;
+    const std::vector<DocumentoFoliosOrigen> links = co_await store().linksOf(*corvaneId);
+    co_return !links.empty();
+}
+
+QCoro::Task<bool> VentasPushService::sincronizarFolioLocal(DocumentoFoliosOrigen link) {
+    const QString key = linkKey(link);
+    const QString folio = link.erpFolio.value_or(QString());
+    std::exception_ptr failure;
+    try {
+        co_await store().insertLink(std::move(link));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const QString text = salesFailureText(failure);
+        error(QStringLiteral("Error sincronizando folio local: ") + text, key, text);
+        co_return false;
+    }
+    info(QStringLiteral("Folio sincronizado localmente: ") + folio, key);
+    co_return true;
+}
+
+QCoro::Task<std::optional<DocumentoFoliosOrigen>> VentasPushService::getFolioRemoto(Venta venta) {
+    if (!venta.id)
+        co_return std::nullopt;
+    const FolioLookup lookup = co_await m_api.getFoliosByCorvaneId(*venta.id);
+    if (lookup.kind == FolioLookup::Kind::failed) {
+        error(QStringLiteral("Error obteniendo folio remoto: ") + lookup.error, venta.noOrden, lookup.error);
+        // Without the platform's answer nobody knows whether the sale was registered already.
+        throw Failure(QStringLiteral("No se pudo consultar en la plataforma si la venta ") + venta.noOrden +
+                      QStringLiteral(" ya tiene folio; se intentará en la siguiente sincronización: ") + lookup.error);
+    }
+    co_return lookup.first();
+}
+
+QCoro::Task<VentasPushService::RetryResult> VentasPushService::reintentos(Operation operation) {
+    static constexpr std::chrono::milliseconds kWaits[] = {500ms, 2000ms};
+    RetryResult result;
+    std::exception_ptr last;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0)
+            co_await SalesPause::wait(kWaits[attempt - 1]);
+        last = nullptr;
+        try {
+            co_await operation();
+        } catch (...) {
+            last = std::current_exception();
+        }
+        if (!last) {
+            result.ok = true;
+            co_return result;
+        }
+    }
+    result.lastError = salesFailureText(last);
+    logError(QStringLiteral("Reintentos agotados (%1 intentos): ").arg(kAttempts) + result.lastError, kTitle, QString(),
+             result.lastError);
+    co_return result;
+}
+
+VentasPushService::Operation VentasPushService::cancelOperation(Venta venta) {
+    return [this, venta]() { return cancelInErp(venta); };
+}
+
+VentasPushService::Operation VentasPushService::postOperation(DocumentoFoliosOrigen link, QString noOrden) {
+    return [this, link, noOrden]() { return postLink(link, noOrden); };
+}
+
+QCoro::Task<std::vector<DocumentoFoliosOrigen>> VentasPushService::postToErp(Venta venta) {
+    std::vector<DocumentoFoliosOrigen> links = co_await m_erp->postVenta(std::move(venta));
+    co_return links;
+}
+
+QCoro::Task<void> VentasPushService::cancelInErp(Venta venta) {
+    co_await m_erp->cancelVenta(std::move(venta));
+}
+
+QCoro::Task<void> VentasPushService::postLink(DocumentoFoliosOrigen link, QString noOrden) {
+    co_await m_api.postFolioSistemaOrigen(std::move(link), std::move(noOrden));
+}
+
+} // namespace corvane
