@@ -33,9 +33,13 @@ void error(const QString &message) {
     logError(message, title(), title());
 }
 
+// Puts the written bytes on the disk before the rename makes them the file, so a power cut
+// leaves either the old file or the whole new one.
 bool syncToDisk(int handle) {
 #ifdef Q_OS_WIN
-    return _commit(handle) == 0;
+    // A file Qt opened by name has no C descriptor on Windows; there the flush hands the bytes
+    // to the system and the rename replaces the file whole.
+    return handle < 0 || _commit(handle) == 0;
 #else
     return ::fsync(handle) == 0;
 #endif
