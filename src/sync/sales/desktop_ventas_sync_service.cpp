@@ -188,6 +188,11 @@ bool DesktopVentasSyncService::isPeriodicActive() {
     return state().timer && state().timer->isActive();
 }
 
+int DesktopVentasSyncService::periodicIntervalMinutes() {
+    const EngineState &s = state();
+    return s.timer && s.timer->isActive() ? int(s.timer->intervalAsDuration().count() / 60000) : 0;
+}
+
 bool DesktopVentasSyncService::isRunning() {
     return state().busy;
 }

@@ -43,6 +43,8 @@ public:
     static void startPeriodicSync();
     static void stopPeriodicSync();
     static bool isPeriodicActive();
+    // The armed period in minutes (after clamping); 0 when disarmed.
+    static int periodicIntervalMinutes();
     static bool isRunning();
     // A pass asked for by hand.
     static QCoro::Task<VentasSyncResult> syncNow();
