@@ -1,0 +1,210 @@
+// An article pass over a catalogue of N ERP articles already brought to the platform, with 1%
+// of them changed in the ERP (half in price, half in stock): the loopback doubles run in a
+// process of their own and answer at once, every pause is zero. Reported: the program's own
+// processor time (this process only: user and system) per article and the peak resident memory.
+// One catalogue size per run (CORVANE_BENCH_ARTICLES, default 10000): compare the peak of a run
+// with 2000 articles to see that it does not follow the size (pages of 100 are streamed).
+#include "core/async/pauses.h"
+#include "core/async/time_limits.h"
+#include "core/cipher/open_encrypter.h"
+#include "core/log/app_logger.h"
+#include "core/log/debug_output.h"
+#include "core/paths/app_paths.h"
+#include "core/preferences/configuration.h"
+#include "core/preferences/preference_store.h"
+#include "core/preferences/preferences.h"
+#include "erp/velnor_console.h"
+#include "erp/velnor_endpoints.h"
+#include "store/sqlite/corvane_erp_bd.h"
+#include "store/sqlite/daos/configuraciones_dao.h"
+#include "store/sqlite/sqlite_options.h"
+#include "support/erp_double_fixture.h"
+#include "sync/articles/desktop_art_sync_service.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <optional>
+
+using namespace corvane;
+
+namespace {
+
+template <typename T> T await(QCoro::Task<T> task) {
+    QEventLoop loop;
+    std::optional<T> out;
+    bool done = false;
+    auto runner = [](QCoro::Task<T> t, std::optional<T> *o, bool *d, QEventLoop *l) -> QCoro::Task<> {
+        o->emplace(co_await std::move(t));
+        *d = true;
+        l->quit();
+    }(std::move(task), &out, &done, &loop);
+    if (!done)
+        loop.exec();
+    return std::move(*out);
+}
+
+void await(QCoro::Task<> task) {
+    QEventLoop loop;
+    bool done = false;
+    auto runner = [](QCoro::Task<> t, bool *d, QEventLoop *l) -> QCoro::Task<> {
+        co_await std::move(t);
+        *d = true;
+        l->quit();
+    }(std::move(task), &done, &loop);
+    if (!done)
+        loop.exec();
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double userSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
+}
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+struct Doubles {
+    QProcess process;
+    QString erpApi, erpLogin, platform;
+
+    bool start(int articles) {
+        process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sync_bench_doubles"));
+        process.setArguments({QStringLiteral("--articles"), QString::number(articles)});
+        process.start();
+        if (!process.waitForStarted(10000))
+            return false;
+        while (platform.isEmpty() && process.waitForReadyRead(30000)) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("ERP_API ")))
+                    erpApi = line.mid(8);
+                else if (line.startsWith(QLatin1String("ERP_LOGIN ")))
+                    erpLogin = line.mid(10);
+                else if (line.startsWith(QLatin1String("PLATFORM ")))
+                    platform = line.mid(9);
+            }
+        }
+        return !platform.isEmpty();
+    }
+    ~Doubles() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+void changeOnePercent(const QString &erpApi) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(erpApi.section(QLatin1String("/api/"), 0, 0) + QStringLiteral("/__bench/change")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = manager.post(request, QByteArray("{}"));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+}
+
+void saveSetting(CorvaneErpBd &db, const char *nombre, const QString &valor) {
+    await(db.configuracionesDao().saveDataResponsive(
+        Configuracion{std::nullopt, 3, 5, QString::fromLatin1(nombre), valor, std::nullopt}));
+}
+
+void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
+    const int articles = int(state.range(0));
+    Doubles doubles;
+    if (!doubles.start(articles)) {
+        state.SkipWithError("the loopback doubles did not start");
+        return;
+    }
+    QTemporaryDir dir;
+    AppPaths::setBaseDirForTests(dir.path());
+    qputenv("CORVANE_SETTINGS_FILE", (dir.path() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    PreferenceStore::unloadForTests();
+    Preferences::init();
+    Configuration::init();
+    Preferences::setUrlApi(doubles.platform);
+    Preferences::setUsername(QStringLiteral("bench@corvane.example.com"));
+    Preferences::setPassword(OpenEncrypter().encripter(QStringLiteral("clave-plataforma")));
+    Preferences::setEmpresaId(3);
+    Preferences::setSucursalId(5);
+    Preferences::setUserId(7);
+    Configuration::setUseSyncService(false);
+    VelnorEndpoints endpoints;
+    endpoints.apiBase = doubles.erpApi;
+    endpoints.loginBase = doubles.erpLogin;
+    VelnorEndpoints::setForTests(endpoints);
+
+    SqliteOptions options;
+    options.directory = dir.path() + QStringLiteral("/CorvaneErp/CorvaneErp");
+    CorvaneErpBd db(options);
+    saveSetting(db, "SYNC_ARTICULOS", QStringLiteral("S"));
+    saveSetting(db, "EMAIL", QStringLiteral("bench@tienda.example.com"));
+    saveSetting(db, "PASSWORD", QStringLiteral("clave-bench"));
+    saveSetting(db, "BRANCH_ID", QStringLiteral("17"));
+    saveSetting(db, "LISTA_PRECIO_ERP", test::ErpFixture::kListGeneral);
+
+    // The catalogue reaches the platform and the local store once (not measured).
+    await(DesktopArtSyncService::syncNow(nullptr, &db));
+    changeOnePercent(doubles.erpApi);
+
+    for (auto _ : state) {
+        const double userBefore = userSeconds();
+        const double cpuBefore = cpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        await(DesktopArtSyncService::syncNow(nullptr, &db));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double cpu = cpuSeconds() - cpuBefore;
+        state.SetIterationTime(cpu);
+        state.counters["articles"] = articles;
+        state.counters["own_cpu_ms_per_article"] = cpu * 1000.0 / articles;
+        state.counters["wall_s"] = wall;
+        state.counters["own_user_ms_per_article"] = (userSeconds() - userBefore) * 1000.0 / articles;
+        state.counters["peak_rss_mb"] = peakRssMb();
+    }
+    await(DesktopArtSyncService::resetForTests());
+    await(db.close());
+    VelnorEndpoints::setForTests(std::nullopt);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("CORVANE_SECRET_PHRASE"))
+        qputenv("CORVANE_SECRET_PHRASE", "benchmark-only phrase, not used by any installation");
+    Pauses::setScaleForTests(0);
+    AppLogger::instance().setConsoleEnabled(false);
+    DebugOutput::setPrintSinkForTests([](const QString &) {});
+    VelnorConsole::setSinkForTests([](const QString &) {});
+    const int articles = qEnvironmentVariableIsSet("CORVANE_BENCH_ARTICLES")
+                             ? qEnvironmentVariableIntValue("CORVANE_BENCH_ARTICLES")
+                             : 10000;
+    benchmark::RegisterBenchmark("BM_ArticlePassOnePercentChanged", BM_ArticlePassOnePercentChanged)
+        ->Arg(articles)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The loopback ERP and platform serving a generated catalogue of plain articles, for the
+// article pass benchmark. Prints "ERP_API <url>", "ERP_LOGIN <url>" and "PLATFORM <url>" and
+// serves until it is ended. "POST /__bench/change" on the ERP changes the price of 0.5% of the
+// articles and the stock of another 0.5%.
+//
+//   sync_bench_doubles --articles <n>
+#include "support/erp_double.h"
+#include "support/platform_double.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHash>
+
+#include <cstdio>
+
+using corvane::Json;
+using namespace corvane::test;
+
+namespace {
+
+const char *kEmail = "bench@tienda.example.com";
+const char *kPassword = "clave-bench";
+const char *kUser = "bench@corvane.example.com";
+const char *kUserPassword = "clave-plataforma";
+
+std::string uuidOf(int i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "b0000000-0000-4000-8000-%012d", i);
+    return text;
+}
+
+QString text(const Json &value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption articles(QStringLiteral("articles"), QStringLiteral("Artículos del catálogo."),
+                                      QStringLiteral("n"), QStringLiteral("10000"));
+    parser.addOption(articles);
+    parser.process(app);
+    const int count = parser.value(articles).toInt();
+
+    ErpDouble erp;
+    PlatformDouble platform;
+    if (!erp.isListening() || !platform.isListening()) {
+        std::fprintf(stderr, "No se pudo abrir un puerto en 127.0.0.1\n");
+        return 1;
+    }
+    erp.setAccount(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword), 17);
+    platform.addUser({QString::fromLatin1(kUser), QString::fromLatin1(kUserPassword), 7, 3, 5,
+                      QStringLiteral("ADMIN"), QString::fromLatin1(kUser)});
+    platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
+
+    ErpFixture &f = erp.fixture();
+    const std::string general = ErpFixture::kListGeneral.section(QLatin1Char('-'), 4).toStdString();
+    f.products = Json::array();
+    f.prices = Json::array();
+    f.deletedProducts = Json::array();
+    f.images = Json::object();
+    for (int i = 0; i < count; ++i) {
+        const std::string uuid = uuidOf(i);
+        const double price = 10.0 + i % 500;
+        f.products.push_back(Json{{"uuid", uuid},
+                                  {"sku", "SKU-" + std::to_string(i)},
+                                  {"description", "Artículo de prueba " + std::to_string(i)},
+                                  {"categoryUuid", ErpFixture::kCategory.toStdString()},
+                                  {"saleable", true},
+                                  {"available", double(i % 40)},
+                                  {"type", 1},
+                                  {"prices", Json{{"N" + general, price}}},
+                                  {"tags", Json::array({"tg-1"})}});
+        f.prices.push_back(Json{{"priceListUuid", ErpFixture::kListGeneral.toStdString()},
+                                {"productUuid", uuid},
+                                {"iso", "MXN"},
+                                {"price1", price / 1.16},
+                                {"netPrice1", price},
+                                {"costByUnit", 4.0},
+                                {"netCostByUnit", 4.64},
+                                {"saleTaxes", Json::array({ErpFixture::kTaxIva.toStdString()})}});
+    }
+
+    // Look-ups by key in constant time (the double's own handlers scan the whole catalogue).
+    auto byUuid = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < count; ++i)
+        byUuid->insert(QString::fromStdString(uuidOf(i)), i);
+    const auto uuidsOf = [](const GraphCall &call) {
+        QStringList out;
+        const auto it = call.variables.find("uuids");
+        if (it != call.variables.end() && it->is_array())
+            for (const Json &u : *it)
+                out << text(u);
+        return out;
+    };
+    erp.onField(QStringLiteral("products"), [&f, byUuid, uuidsOf](const GraphCall &call) {
+        Json out = Json::array();
+        for (const QString &uuid : uuidsOf(call))
+            if (const auto it = byUuid->constFind(uuid); it != byUuid->constEnd())
+                out.push_back(f.products[size_t(*it)]);
+        return out;
+    });
+    erp.onField(QStringLiteral("pricesForProducts"), [&f, byUuid, uuidsOf](const GraphCall &call) {
+        Json out = Json::array();
+        for (const QString &uuid : uuidsOf(call))
+            if (const auto it = byUuid->constFind(uuid); it != byUuid->constEnd())
+                out.push_back(f.prices[size_t(*it)]);
+        return out;
+    });
+    erp.server().on("POST", QStringLiteral("/__bench/change"), [&f, count](const RecordedRequest &) {
+        int changed = 0;
+        for (int i = 0; i < count; i += 200) {
+            Json &product = f.products[size_t(i)];
+            for (auto &[key, value] : product["prices"].items())
+                value = value.get<double>() + 1.0;
+            f.prices[size_t(i)]["netPrice1"] = f.prices[size_t(i)]["netPrice1"].get<double>() + 1.0;
+            ++changed;
+            if (i + 100 < count) {
+                Json &other = f.products[size_t(i + 100)];
+                other["available"] = other["available"].get<double>() + 1.0;
+                ++changed;
+            }
+        }
+        return LoopbackReply::json(Json{{"changed", changed}});
+    });
+    // The double keeps every request; a benchmark run has no use for them.
+    QObject::connect(&erp.server(), &LoopbackServer::requestReceived, [&] {
+        erp.server().clearRequests();
+        erp.clearCalls();
+    });
+    QObject::connect(&platform.server(), &LoopbackServer::requestReceived, [&] { platform.server().clearRequests(); });
+
+    std::printf("ERP_API %s\nERP_LOGIN %s\nPLATFORM %s\n", qPrintable(erp.apiBase()), qPrintable(erp.loginBase()),
+                qPrintable(platform.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}
