@@ -101,9 +101,6 @@ public:
     QCoro::Task<std::vector<ComponenteArticulo>> getComponentesArticulo(qint64 articuloId);
 
 private:
-    // The lookup rule: the answer text for 200, none for 204 or the not-found text, else throws.
-    QCoro::Task<std::optional<QString>> lookupText(QString path, QString notFoundText, QString metodo);
-
     CorvaneApiConfig m_config;
     TokenSaver m_tokenSaver;
     std::unique_ptr<HttpClient> m_http;

@@ -8,7 +8,6 @@
 #include "core/net/http_request.h"
 
 #include <exception>
-#include <initializer_list>
 
 namespace corvane {
 
@@ -20,19 +19,77 @@ QString num(qint64 value) {
     return QString::number(value);
 }
 
-// Write rule: a failed result, or a status other than the accepted ones, is the operation's
-// APICorvaneException.
-void requireWriteAnswer(const ApiResult &result, const QString &metodo, std::initializer_list<int> accepted) {
-    if (!result.status)
-        throw APICorvane::createException(metodo, result);
-    for (int code : accepted)
-        if (result.code == code)
-            return;
+void diagnose(const std::exception_ptr &failure) {
+    DebugOutput::diagnostic(kDiagnosticName, kDiagnosticName, 1000, failureText(failure));
+}
+
+// An answer whose body the write does not read.
+bool accepted(const QString &) {
+    return true;
+}
+
+// The write rule: one request, its answer read by `read`, then the 1 s pause whatever the
+// outcome. A failed result, or a status other than 200 and `alsoAccepted`, is the operation's
+// APICorvaneException; every failure is rethrown after the pause.
+template <typename T, typename Read>
+QCoro::Task<T> writeCall(APICorvane &api, QString path, std::optional<QString> body, QString method, QString metodo,
+                         int alsoAccepted, Read read) {
+    std::exception_ptr failure;
+    T value{};
+    try {
+        const ApiResult result = co_await api.getResponseCorvane(path, body, false, method);
+        if (!result.status || (result.code != 200 && result.code != alsoAccepted))
+            throw APICorvane::createException(metodo, result);
+        value = read(result.text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await APICorvane::sleep();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return value;
+}
+
+// The lookup rule: the answer text for 200, none for 204 or the not-found text, else throws.
+QCoro::Task<std::optional<QString>> lookupText(APICorvane &api, QString path, QString notFoundText, QString metodo) {
+    const ApiResult result = co_await api.getResponseCorvane(path);
+    if (result.code == 200)
+        co_return result.text;
+    if (result.code == 204)
+        co_return std::nullopt;
+    if (result.text.toLower().contains(notFoundText))
+        co_return std::nullopt;
     throw APICorvane::createException(metodo, result);
 }
 
-void diagnose(const std::exception_ptr &failure) {
-    DebugOutput::diagnostic(kDiagnosticName, kDiagnosticName, 1000, failureText(failure));
+// What a lookup does after its call: show a failure as a diagnostic before rethrowing it, or
+// pause 1 s whatever the outcome.
+enum class AfterLookup { diagnoseFailure, pause };
+
+// One lookup, its text read by `read`.
+template <typename T, typename Read>
+QCoro::Task<std::optional<T>> lookup(APICorvane &api, QString path, QString notFoundText, QString metodo,
+                                     AfterLookup after, Read read) {
+    std::exception_ptr failure;
+    std::optional<T> found;
+    try {
+        const std::optional<QString> text = co_await lookupText(api, path, notFoundText, metodo);
+        if (text)
+            found = read(*text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (after == AfterLookup::pause)
+        co_await APICorvane::sleep();
+    else if (failure)
+        diagnose(failure);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return found;
+}
+
+QString methodFor(bool update) {
+    return update ? QStringLiteral("PUT") : QStringLiteral("POST");
 }
 
 } // namespace
@@ -40,247 +97,119 @@ void diagnose(const std::exception_ptr &failure) {
 // ---- Writes ----------------------------------------------------------------------------
 
 QCoro::Task<bool> APICorvane::addArticuloSimple(ArticuloSimple articulo) {
-    std::exception_ptr failure;
-    try {
-        articulo.empresaId = m_config.empresaId;
-        articulo.sucursalId = m_config.sucursalId;
-        const QString path = QStringLiteral("Articulos/ActualizarPrecioExistenciaByClave?erp=VELNOR&descarga=false"
-                                            "&crearNoExistentes=true&autoAsignarBySKU=true");
-        const ApiResult result =
-            co_await getResponseCorvane(path, articuloSimpleToJson(articulo), false, QStringLiteral("PUT"));
-        requireWriteAnswer(result, QStringLiteral("ARTICULO"), {200, 201});
-        const Articulo answer = articuloFromJson(result.text);
+    articulo.empresaId = m_config.empresaId;
+    articulo.sucursalId = m_config.sucursalId;
+    const QString key = articulo.clave.value_or(QStringLiteral("null"));
+    const auto logSynced = [key](const QString &text) {
+        const Articulo answer = articuloFromJson(text);
         logInfo(QStringLiteral("ARTÍCULO SINCRONIZADO A CORVANE: ") + answer.clave.value_or(QStringLiteral("null")),
-                QStringLiteral("DesktopSyncService"), articulo.clave.value_or(QStringLiteral("null")));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return true;
+                QStringLiteral("DesktopSyncService"), key);
+        return true;
+    };
+    const QString path = QStringLiteral("Articulos/ActualizarPrecioExistenciaByClave?erp=VELNOR&descarga=false"
+                                        "&crearNoExistentes=true&autoAsignarBySKU=true");
+    const bool answer = co_await writeCall<bool>(*this, path, articuloSimpleToJson(articulo), QStringLiteral("PUT"),
+                                                 QStringLiteral("ARTICULO"), 201, logSynced);
+    co_return answer;
 }
 
 QCoro::Task<bool> APICorvane::deleteArticulo(qint64 articuloId) {
-    std::exception_ptr failure;
-    try {
-        const ApiResult result = co_await getResponseCorvane(QStringLiteral("Articulos?articulo_id=") + num(articuloId),
-                                                             std::nullopt, false, QStringLiteral("DELETE"));
-        requireWriteAnswer(result, QStringLiteral("ARTICULO"), {200, 204});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return true;
+    const QString path = QStringLiteral("Articulos?articulo_id=") + num(articuloId);
+    const bool answer = co_await writeCall<bool>(*this, path, std::nullopt, QStringLiteral("DELETE"),
+                                                 QStringLiteral("ARTICULO"), 204, accepted);
+    co_return answer;
 }
 
 QCoro::Task<Articulo> APICorvane::saveArticulo(Articulo articulo) {
-    std::exception_ptr failure;
-    Articulo saved;
-    try {
-        articulo.empresaId = m_config.empresaId;
-        articulo.sucursalId = m_config.sucursalId;
-        const bool update = articulo.id && *articulo.id >= 1;
-        const QString method = update ? QStringLiteral("PUT") : QStringLiteral("POST");
-        const QString path = QStringLiteral("Articulos?sucursal_Id=") + num(m_config.sucursalId) +
-                             QStringLiteral("&descarga=false&conDetalle=true&autoAsignarBySKU=true");
-        const ApiResult result = co_await getResponseCorvane(path, articuloToJson(articulo), false, method);
-        requireWriteAnswer(result, QStringLiteral("ARTICULO"), {200, 201});
-        saved = articuloFromJson(result.text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return saved;
+    articulo.empresaId = m_config.empresaId;
+    articulo.sucursalId = m_config.sucursalId;
+    const QString path = QStringLiteral("Articulos?sucursal_Id=") + num(m_config.sucursalId) +
+                         QStringLiteral("&descarga=false&conDetalle=true&autoAsignarBySKU=true");
+    const Articulo answer =
+        co_await writeCall<Articulo>(*this, path, articuloToJson(articulo), methodFor(articulo.id && *articulo.id >= 1),
+                                     QStringLiteral("ARTICULO"), 201, articuloFromJson);
+    co_return answer;
 }
 
 QCoro::Task<ImpuestoArticulo> APICorvane::saveImpuestoArticulo(ImpuestoArticulo impuesto) {
-    std::exception_ptr failure;
-    ImpuestoArticulo saved;
-    try {
-        const QString method = impuesto.id ? QStringLiteral("PUT") : QStringLiteral("POST");
-        const ApiResult result = co_await getResponseCorvane(QStringLiteral("ImpuestosArticulos"),
-                                                             impuestoArticuloToJson(impuesto), false, method);
-        requireWriteAnswer(result, QStringLiteral("IMPUESTO_ARTICULO"), {200, 201});
-        saved = impuestoArticuloFromJson(result.text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return saved;
+    const ImpuestoArticulo answer = co_await writeCall<ImpuestoArticulo>(
+        *this, QStringLiteral("ImpuestosArticulos"), impuestoArticuloToJson(impuesto),
+        methodFor(impuesto.id.has_value()), QStringLiteral("IMPUESTO_ARTICULO"), 201, impuestoArticuloFromJson);
+    co_return answer;
 }
 
 QCoro::Task<bool> APICorvane::saveComponentesArticulo(std::vector<ComponenteArticulo> componentes, qint64 articuloId) {
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("Articulos/ComponentesPaquete?articulo_id=") + num(articuloId);
-        const ApiResult result =
-            co_await getResponseCorvane(path, componentesArticuloToJson(componentes), false, QStringLiteral("POST"));
-        requireWriteAnswer(result, QStringLiteral("COMPONENTES_ARTICULO"), {200, 201});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return true;
+    const QString path = QStringLiteral("Articulos/ComponentesPaquete?articulo_id=") + num(articuloId);
+    const bool answer =
+        co_await writeCall<bool>(*this, path, componentesArticuloToJson(componentes), QStringLiteral("POST"),
+                                 QStringLiteral("COMPONENTES_ARTICULO"), 201, accepted);
+    co_return answer;
 }
 
 QCoro::Task<Etiqueta> APICorvane::saveEtiqueta(Etiqueta etiqueta) {
-    std::exception_ptr failure;
-    Etiqueta saved;
-    try {
-        etiqueta.sucursalId = m_config.sucursalId;
-        const QString method = etiqueta.id ? QStringLiteral("PUT") : QStringLiteral("POST");
-        const QString path = QStringLiteral("Categorias/Etiqueta?empresa_id=") + num(m_config.empresaId);
-        const ApiResult result = co_await getResponseCorvane(path, etiquetaToJson(etiqueta), false, method);
-        requireWriteAnswer(result, QStringLiteral("ETIQUETA"), {200, 201});
-        saved = etiquetaFromJson(result.text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return saved;
+    etiqueta.sucursalId = m_config.sucursalId;
+    const QString path = QStringLiteral("Categorias/Etiqueta?empresa_id=") + num(m_config.empresaId);
+    const Etiqueta answer =
+        co_await writeCall<Etiqueta>(*this, path, etiquetaToJson(etiqueta), methodFor(etiqueta.id.has_value()),
+                                     QStringLiteral("ETIQUETA"), 201, etiquetaFromJson);
+    co_return answer;
 }
 
 QCoro::Task<Categoria> APICorvane::saveCategoria(Categoria categoria) {
-    std::exception_ptr failure;
-    Categoria saved;
-    try {
-        categoria.sucursalId = m_config.sucursalId;
-        const QString method = categoria.id ? QStringLiteral("PUT") : QStringLiteral("POST");
-        const QString path = QStringLiteral("Categorias?empresa_id=") + num(m_config.empresaId);
-        const ApiResult result = co_await getResponseCorvane(path, categoriaToJson(categoria), false, method);
-        requireWriteAnswer(result, QStringLiteral("CATEGORIA"), {200, 201});
-        saved = categoriaFromJson(result.text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return saved;
+    categoria.sucursalId = m_config.sucursalId;
+    const QString path = QStringLiteral("Categorias?empresa_id=") + num(m_config.empresaId);
+    const Categoria answer =
+        co_await writeCall<Categoria>(*this, path, categoriaToJson(categoria), methodFor(categoria.id.has_value()),
+                                      QStringLiteral("CATEGORIA"), 201, categoriaFromJson);
+    co_return answer;
 }
 
 // ---- Lookups ---------------------------------------------------------------------------
 
-QCoro::Task<std::optional<QString>> APICorvane::lookupText(QString path, QString notFoundText, QString metodo) {
-    const ApiResult result = co_await getResponseCorvane(path);
-    if (result.code == 200)
-        co_return result.text;
-    if (result.code == 204)
-        co_return std::nullopt;
-    if (result.text.toLower().contains(notFoundText))
-        co_return std::nullopt;
-    throw createException(metodo, result);
-}
-
 QCoro::Task<std::optional<Articulo>> APICorvane::getArticulo(QString clave) {
-    std::exception_ptr failure;
-    std::optional<Articulo> found;
-    try {
-        const QString path = QStringLiteral("Articulos?clave=") + encodeQueryValue(clave) +
-                             QStringLiteral("&sucursal_id=") + num(m_config.sucursalId) +
-                             QStringLiteral("&conDetalle=true");
-        const std::optional<QString> text =
-            co_await lookupText(path, QStringLiteral("articulo no encontrado"), QStringLiteral("ARTICULO"));
-        if (text)
-            found = articuloFromJson(*text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        diagnose(failure);
-        std::rethrow_exception(failure);
-    }
-    co_return found;
+    const QString path = QStringLiteral("Articulos?clave=") + encodeQueryValue(clave) +
+                         QStringLiteral("&sucursal_id=") + num(m_config.sucursalId) +
+                         QStringLiteral("&conDetalle=true");
+    const std::optional<Articulo> answer =
+        co_await lookup<Articulo>(*this, path, QStringLiteral("articulo no encontrado"), QStringLiteral("ARTICULO"),
+                                  AfterLookup::diagnoseFailure, articuloFromJson);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<Etiqueta>> APICorvane::getEtiqueta(QString clave) {
-    std::exception_ptr failure;
-    std::optional<Etiqueta> found;
-    try {
-        const QString path = QStringLiteral("Categorias/Etiqueta?sucursal_Id=") + num(m_config.sucursalId) +
-                             QStringLiteral("&clave_etiqueta=") + encodeQueryValue(clave);
-        const std::optional<QString> text =
-            co_await lookupText(path, QStringLiteral("etiqueta no encontrada"), QStringLiteral("ETIQUETA"));
-        if (text)
-            found = etiquetaFromJson(*text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        diagnose(failure);
-        std::rethrow_exception(failure);
-    }
-    co_return found;
+    const QString path = QStringLiteral("Categorias/Etiqueta?sucursal_Id=") + num(m_config.sucursalId) +
+                         QStringLiteral("&clave_etiqueta=") + encodeQueryValue(clave);
+    const std::optional<Etiqueta> answer =
+        co_await lookup<Etiqueta>(*this, path, QStringLiteral("etiqueta no encontrada"), QStringLiteral("ETIQUETA"),
+                                  AfterLookup::diagnoseFailure, etiquetaFromJson);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<Categoria>> APICorvane::getCategoria(QString clave) {
-    std::exception_ptr failure;
-    std::optional<Categoria> found;
-    try {
-        const QString path = QStringLiteral("Categorias/GetByClave?clave=") + encodeQueryValue(clave) +
-                             QStringLiteral("&sucursal_Id=") + num(m_config.sucursalId);
-        const std::optional<QString> text =
-            co_await lookupText(path, QStringLiteral("categoria no encontrada"), QStringLiteral("CATEGORIA"));
-        if (text)
-            found = categoriaFromJson(*text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        diagnose(failure);
-        std::rethrow_exception(failure);
-    }
-    co_return found;
+    const QString path = QStringLiteral("Categorias/GetByClave?clave=") + encodeQueryValue(clave) +
+                         QStringLiteral("&sucursal_Id=") + num(m_config.sucursalId);
+    const std::optional<Categoria> answer =
+        co_await lookup<Categoria>(*this, path, QStringLiteral("categoria no encontrada"), QStringLiteral("CATEGORIA"),
+                                   AfterLookup::diagnoseFailure, categoriaFromJson);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<std::vector<TipoImpuesto>>> APICorvane::getTipoImpuesto() {
-    std::exception_ptr failure;
-    std::optional<std::vector<TipoImpuesto>> found;
-    try {
-        const std::optional<QString> text =
-            co_await lookupText(QStringLiteral("TiposImpuestos/GetList?paginas=1&totalXpagina=1000"),
-                                QStringLiteral("no se encontro el tipo de impuesto"), QStringLiteral("TIPO_IMPUESTO"));
-        if (text)
-            found = tiposImpuestoFromJson(*text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await sleep();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return found;
+    const std::optional<std::vector<TipoImpuesto>> answer = co_await lookup<std::vector<TipoImpuesto>>(
+        *this, QStringLiteral("TiposImpuestos/GetList?paginas=1&totalXpagina=1000"),
+        QStringLiteral("no se encontro el tipo de impuesto"), QStringLiteral("TIPO_IMPUESTO"), AfterLookup::pause,
+        tiposImpuestoFromJson);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<std::vector<Sucursal>>> APICorvane::getSucursales(QString busqueda) {
-    std::exception_ptr failure;
-    std::optional<std::vector<Sucursal>> found;
-    try {
-        QString path = QStringLiteral("Sucursales/GetListSucursales?paginas=0&totalXpagina=1000");
-        if (!busqueda.isEmpty())
-            path += QStringLiteral("&busqueda=") + encodeQueryValue(busqueda);
-        const std::optional<QString> text =
-            co_await lookupText(path, QStringLiteral("no se encontro la conexion"), QStringLiteral("SUCURSALES"));
-        if (text)
-            found = sucursalesFromJson(*text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        diagnose(failure);
-        std::rethrow_exception(failure);
-    }
-    co_return found;
+    QString path = QStringLiteral("Sucursales/GetListSucursales?paginas=0&totalXpagina=1000");
+    if (!busqueda.isEmpty())
+        path += QStringLiteral("&busqueda=") + encodeQueryValue(busqueda);
+    const std::optional<std::vector<Sucursal>> answer = co_await lookup<std::vector<Sucursal>>(
+        *this, path, QStringLiteral("no se encontro la conexion"), QStringLiteral("SUCURSALES"),
+        AfterLookup::diagnoseFailure, sucursalesFromJson);
+    co_return answer;
 }
 
 QCoro::Task<std::vector<ComponenteArticulo>> APICorvane::getComponentesArticulo(qint64 articuloId) {

@@ -28,6 +28,18 @@ QString selectAll() {
     return QStringLiteral("SELECT * FROM \"articulos_table\"");
 }
 
+// The sum of the changed entries' values (an absent value counts 0), logged as a warning
+// after `message` and the article's key.
+template <typename Entry>
+double loggedSum(SqlSession &session, const std::vector<Entry> &entries, std::optional<double> Entry::*value,
+                 const QString &message, const QString &shownKey) {
+    double sum = 0.0;
+    for (const Entry &entry : entries)
+        sum += (entry.*value).value_or(0.0);
+    session.log(LogLevel::warning, message + shownKey + QStringLiteral(" = ") + formatDouble(sum), logTitle, shownKey);
+    return sum;
+}
+
 // The join of an article with its stock rows: same key, company and branch.
 QString stockJoin(const QString &article, const QString &stock) {
     return QStringLiteral(" LEFT OUTER JOIN \"existencias_articulo_table\" ") + quoteIdentifier(stock) +
@@ -347,29 +359,17 @@ std::vector<ArticuloSimple> ArticuloDao::getDiferenciasIn(SqlSession &session, q
         simple.clave = QString();
         const auto changedStock = stock.constFind(clave);
         if (changedStock != stock.constEnd() && !changedStock->empty()) {
-            double sum = 0.0;
-            for (const ExistenciaPublicacion &entry : *changedStock)
-                sum += entry.existencia.value_or(0.0);
             simple.diferenciaExistencia = true;
             simple.existenciaPublicaciones = *changedStock;
-            simple.existencias = sum;
-            session.log(LogLevel::warning,
-                        QStringLiteral("CAMBIOS DE EXISTENCIA RECIBIDOS: ") + shownKey + QStringLiteral(" = ") +
-                            formatDouble(sum),
-                        logTitle, shownKey);
+            simple.existencias = loggedSum(session, *changedStock, &ExistenciaPublicacion::existencia,
+                                           QStringLiteral("CAMBIOS DE EXISTENCIA RECIBIDOS: "), shownKey);
         }
         const auto changedPrices = prices.constFind(clave);
         if (changedPrices != prices.constEnd() && !changedPrices->empty()) {
-            double sum = 0.0;
-            for (const PrecioPublicacion &entry : *changedPrices)
-                sum += entry.precio.value_or(0.0);
             simple.diferenciaPrecio = true;
             simple.preciosPublicacion = *changedPrices;
-            simple.precio = sum;
-            session.log(LogLevel::warning,
-                        QStringLiteral("CAMBIOS DE PRECIO RECIBIDOS: ") + shownKey + QStringLiteral(" = ") +
-                            formatDouble(sum),
-                        logTitle, shownKey);
+            simple.precio = loggedSum(session, *changedPrices, &PrecioPublicacion::precio,
+                                      QStringLiteral("CAMBIOS DE PRECIO RECIBIDOS: "), shownKey);
         }
         simple.clave = articulo.clave;
         simple.sku = articulo.sku;

@@ -2,7 +2,7 @@
 
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/dao_support.h"
-#include "store/sqlite/ordering_term.h"
+#include "store/sqlite/daos/publication_rows.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
 
@@ -45,16 +45,8 @@ PrecioPublicacion PrecioArticulosDao::convertTo(const PreciosArticulosTableData 
 
 std::vector<PrecioPublicacion> PrecioArticulosDao::getListIn(SqlSession &session, const QString &claveArticulo,
                                                              qint64 empresaId, qint64 sucursalId, bool withDiference) {
-    QString sql = selectAll() + QStringLiteral(" WHERE \"empresa_api_id\" = ? AND \"sucursal_api_id\" = ?");
-    QVariantList params{empresaId, sucursalId};
-    if (!claveArticulo.isEmpty()) {
-        sql += QStringLiteral(" AND \"clave_articulo\" = ?");
-        params << claveArticulo;
-    }
-    if (withDiference)
-        sql += QStringLiteral(" AND ") + changed();
-    sql += orderByClause({termAsc(table(), QStringLiteral("id"))});
-    return entriesOf(session.select(sql, params));
+    return entriesOf(
+        publicationRows::listIn(session, table(), changed(), claveArticulo, empresaId, sucursalId, withDiference));
 }
 
 std::optional<PrecioPublicacion> PrecioArticulosDao::getByClaveIn(SqlSession &session, const QString &claveArticulo,
@@ -131,17 +123,9 @@ QHash<QString, std::vector<PrecioPublicacion>> PrecioArticulosDao::changedByArti
                                                                                       qint64 empresaId,
                                                                                       qint64 sucursalId) {
     QHash<QString, std::vector<PrecioPublicacion>> byArticle;
-    if (clavesArticulo.isEmpty())
-        return byArticle;
-    QVariantList params{empresaId, sucursalId};
-    for (const QString &clave : clavesArticulo)
-        params << clave;
-    const QString sql = selectAll() +
-                        QStringLiteral(" WHERE \"empresa_api_id\" = ? AND \"sucursal_api_id\" = ? AND "
-                                       "\"clave_articulo\" IN (") +
-                        daoSupport::placeholders(clavesArticulo.size()) + QStringLiteral(") AND ") + changed() +
-                        orderByClause({termAsc(table(), QStringLiteral("id"))});
-    for (const PrecioPublicacion &entry : entriesOf(session.select(sql, params)))
+    const QList<SqlRow> rows =
+        publicationRows::changedOfArticlesIn(session, table(), changed(), clavesArticulo, empresaId, sucursalId);
+    for (const PrecioPublicacion &entry : entriesOf(rows))
         byArticle[entry.claveArticulo.value_or(QString())].push_back(entry);
     return byArticle;
 }
