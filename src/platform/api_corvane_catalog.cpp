@@ -28,12 +28,13 @@ bool accepted(const QString &) {
     return true;
 }
 
-// The write rule: one request, its answer read by `read`, then the 1 s pause whatever the
-// outcome. A failed result, or a status other than 200 and `alsoAccepted`, is the operation's
-// APICorvaneException; every failure is rethrown after the pause.
+// The write rule: one request, its answer read by `read` (held by reference: the caller keeps
+// it), then the 1 s pause whatever the outcome. A failed result, or a status other than 200
+// and `alsoAccepted`, is the operation's APICorvaneException; every failure is rethrown
+// after the pause.
 template <typename T, typename Read>
 QCoro::Task<T> writeCall(APICorvane &api, QString path, std::optional<QString> body, QString method, QString metodo,
-                         int alsoAccepted, Read read) {
+                         int alsoAccepted, const Read &read) {
     std::exception_ptr failure;
     T value{};
     try {
@@ -69,7 +70,7 @@ enum class AfterLookup { diagnoseFailure, pause };
 // One lookup, its text read by `read`.
 template <typename T, typename Read>
 QCoro::Task<std::optional<T>> lookup(APICorvane &api, QString path, QString notFoundText, QString metodo,
-                                     AfterLookup after, Read read) {
+                                     AfterLookup after, const Read &read) {
     std::exception_ptr failure;
     std::optional<T> found;
     try {

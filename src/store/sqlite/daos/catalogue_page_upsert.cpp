@@ -95,30 +95,36 @@ void CataloguePageUpsert::remember(Rows &rows, const Key &key, std::optional<qin
         list.append(row);
 }
 
-std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion entry) {
-    QString almacen = entry.claveAlmacen ? *entry.claveAlmacen : entry.claveAlmacenOrigen.value_or(QString());
-    if (almacen.isEmpty())
-        almacen = QStringLiteral("DEFAULT");
-    entry.claveAlmacen = almacen;
-    const Key key{entry.claveArticulo.value_or(QString()), almacen};
-
+template <typename Entry, typename RowOf>
+std::optional<qint64> CataloguePageUpsert::upsertValue(Rows &rows, const Key &key, Entry &entry,
+                                                       std::optional<double> Entry::*previous, RowOf rowOf) {
     std::optional<qint64> written;
-    if (const ValueRow *stored = single(m_stock, key)) {
+    if (const ValueRow *stored = single(rows, key)) {
         const qint64 storedId = stored->id;
         entry.id = stored->id;
-        entry.existAnterior = stored->value.value_or(0.0);
+        entry.*previous = stored->value.value_or(0.0);
         if (!entry.empresaApiId)
             entry.empresaApiId = m_empresaId;
         if (!entry.sucursalApiId)
             entry.sucursalApiId = m_sucursalId;
-        written = m_session.replaceId(ExistenciaArtDao::rowOf(entry, entry.id));
+        written = m_session.replaceId(rowOf(entry, entry.id));
         if (!written)
-            remember(m_stock, key, std::nullopt, std::nullopt, ValueRow{storedId, {}}); // the row is gone
+            remember(rows, key, std::nullopt, std::nullopt, ValueRow{storedId, {}}); // the row is gone
     } else {
-        entry.existAnterior = 0.0;
+        entry.*previous = 0.0;
         entry.id.reset();
-        written = m_session.insertId(ExistenciaArtDao::rowOf(entry, std::nullopt));
+        written = m_session.insertId(rowOf(entry, std::nullopt));
     }
+    return written;
+}
+
+std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion entry) {
+    const QString almacen = ExistenciaArtDao::warehouseOf(entry);
+    entry.claveAlmacen = almacen;
+    const Key key{entry.claveArticulo.value_or(QString()), almacen};
+
+    const std::optional<qint64> written =
+        upsertValue(m_stock, key, entry, &ExistenciaPublicacion::existAnterior, ExistenciaArtDao::rowOf);
     if (written)
         remember(m_stock, key, entry.empresaApiId, entry.sucursalApiId, ValueRow{*written, entry.existencia});
     return written;
@@ -126,23 +132,8 @@ std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion ent
 
 qint64 CataloguePageUpsert::upsertPrice(PrecioPublicacion entry) {
     const Key key{entry.claveArticulo.value_or(QString()), entry.claveListaPrecio.value_or(QString())};
-    std::optional<qint64> written;
-    if (const ValueRow *stored = single(m_prices, key)) {
-        const qint64 storedId = stored->id;
-        entry.id = stored->id;
-        entry.precioAnterior = stored->value.value_or(0.0);
-        if (!entry.empresaApiId)
-            entry.empresaApiId = m_empresaId;
-        if (!entry.sucursalApiId)
-            entry.sucursalApiId = m_sucursalId;
-        written = m_session.replaceId(PrecioArticulosDao::rowOf(entry, entry.id));
-        if (!written)
-            remember(m_prices, key, std::nullopt, std::nullopt, ValueRow{storedId, {}}); // the row is gone
-    } else {
-        entry.precioAnterior = 0.0;
-        entry.id.reset();
-        written = m_session.insertId(PrecioArticulosDao::rowOf(entry, std::nullopt));
-    }
+    const std::optional<qint64> written =
+        upsertValue(m_prices, key, entry, &PrecioPublicacion::precioAnterior, PrecioArticulosDao::rowOf);
     if (!written)
         return 0;
     // The price write stores 0 for an absent company or branch and 0.0 for an absent price.

@@ -51,6 +51,13 @@ private:
     static const ValueRow *single(const Rows &rows, const Key &key);
     void remember(Rows &rows, const Key &key, std::optional<qint64> empresaId, std::optional<qint64> sucursalId,
                   const ValueRow &row);
+    // The upsert both value tables share: the key's stored row is replaced (its value becomes
+    // the previous one; a missing company or branch takes the page's), else the entry is
+    // inserted with a previous value of 0.0. The written id; a replaced row that is gone is
+    // forgotten. The caller remembers the written row.
+    template <typename Entry, typename RowOf>
+    std::optional<qint64> upsertValue(Rows &rows, const Key &key, Entry &entry, std::optional<double> Entry::*previous,
+                                      RowOf rowOf);
 
     SqlSession &m_session;
     qint64 m_empresaId;

@@ -86,6 +86,11 @@ PartialRow ExistenciaArtDao::rowOf(const ExistenciaPublicacion &entry, std::opti
     return row;
 }
 
+QString ExistenciaArtDao::warehouseOf(const ExistenciaPublicacion &entry) {
+    const QString almacen = entry.claveAlmacen ? *entry.claveAlmacen : entry.claveAlmacenOrigen.value_or(QString());
+    return almacen.isEmpty() ? QStringLiteral("DEFAULT") : almacen;
+}
+
 std::optional<ExistenciaPublicacion> ExistenciaArtDao::saveIn(SqlSession &session, const ExistenciaPublicacion &entry,
                                                               const std::optional<ExistenciaPublicacion> &companion) {
     const PartialRow row = rowOf(entry, companion ? companion->id : entry.id);
@@ -97,9 +102,7 @@ std::optional<ExistenciaPublicacion> ExistenciaArtDao::saveIn(SqlSession &sessio
 
 std::optional<qint64> ExistenciaArtDao::syncFromVelnorIn(SqlSession &session, ExistenciaPublicacion entry,
                                                          qint64 empresaId, qint64 sucursalId) {
-    QString almacen = entry.claveAlmacen ? *entry.claveAlmacen : entry.claveAlmacenOrigen.value_or(QString());
-    if (almacen.isEmpty())
-        almacen = QStringLiteral("DEFAULT");
+    const QString almacen = warehouseOf(entry);
     entry.claveAlmacen = almacen;
 
     const std::optional<ExistenciaPublicacion> stored =

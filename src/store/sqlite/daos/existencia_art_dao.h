@@ -49,6 +49,9 @@ public:
 
     // The write of an entry (the partial row of `save`), with the id to write, if any.
     static PartialRow rowOf(const ExistenciaPublicacion &entry, std::optional<qint64> id);
+    // The warehouse key a synchronised entry is stored under: its own, else its origin key;
+    // an empty key is "DEFAULT".
+    static QString warehouseOf(const ExistenciaPublicacion &entry);
 
     // Worker-side forms, for jobs of the database object.
     static std::vector<ExistenciaPublicacion> getListIn(SqlSession &session, const QString &claveArticulo,
