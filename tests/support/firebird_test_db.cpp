@@ -80,6 +80,23 @@ const TableDef kTables[] = {
      nullptr},
 };
 
+// The columns of the look-ups, indexed as an installation indexes them (without these a sync
+// of thousands of articles would time table scans, not the program).
+const char *lookUpIndex(const char *table) {
+    static const std::pair<const char *, const char *> indexes[] = {
+        {"ARTICULOS", "CLAVE, EMPRESA_API_ID, SUCURSAL_API_ID"},
+        {"PRECIOS_ARTICULOS", "CLAVE_ARTICULO, CLAVE_LISTA_PRECIO"},
+        {"EXISTENCIAS_ARTICULO", "CLAVE_ARTICULO, CLAVE_ALMACEN"},
+        {"CONFIGURACIONES", "NOMBRE, EMPRESA_API_ID, SUCURSAL_API_ID"},
+        {"VENTAS", "NO_ORDEN"},
+        {"DOCUMENTOS_FOLIOSORIGEN", "CORVANE_ID"},
+    };
+    for (const auto &[name, columns] : indexes)
+        if (qstrcmp(name, table) == 0)
+            return columns;
+    return nullptr;
+}
+
 bool isProgramTable(const char *name) {
     return qstrcmp(name, "CATEGORIAS") == 0 || qstrcmp(name, "ETIQUETAS") == 0;
 }
@@ -383,11 +400,21 @@ bool FirebirdTestDb::reset(Schema schema) {
         if (exists && wanted && current.value(name) == expectedColumns(t, schema)) {
             if (!exec(QStringLiteral("DELETE FROM %1").arg(name)))
                 return false;
+            const char *index = lookUpIndex(t.name);
+            if (index &&
+                count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                      {QStringLiteral("IX_") + name}) == 0 &&
+                !exec(QStringLiteral("CREATE INDEX IX_%1 ON %1 (%2)").arg(name, QString::fromLatin1(index))))
+                return false;
             continue;
         }
         if (exists && !exec(QStringLiteral("DROP TABLE %1").arg(name)))
             return false;
         if (wanted && !exec(createStatement(t, schema)))
+            return false;
+        if (const char *index = lookUpIndex(t.name);
+            wanted && index &&
+            !exec(QStringLiteral("CREATE INDEX IX_%1 ON %1 (%2)").arg(name, QString::fromLatin1(index))))
             return false;
     }
     return true;
