@@ -40,15 +40,16 @@ QCoro::Task<std::optional<Configuracion>> FirebirdSalesStore::settingRow(QString
     co_return read.value;
 }
 
-QCoro::Task<void> FirebirdSalesStore::saveSettingRow(Configuracion row, bool exists) {
+QCoro::Task<Configuracion> FirebirdSalesStore::saveSettingRow(Configuracion row, bool exists) {
     const QString nombre = row.nombre;
     bool ok = false;
     if (exists)
-        ok = co_await m_db.updateConfiguracion(std::move(row));
+        ok = co_await m_db.updateConfiguracion(row);
     else
-        ok = co_await m_db.insertConfiguracion(std::move(row));
+        ok = co_await m_db.insertConfiguracion(row);
     if (!ok)
         throw SalesStoreError(QStringLiteral("Firebird no guardó la configuración ") + nombre);
+    co_return row;
 }
 
 } // namespace corvane

@@ -63,6 +63,8 @@ QList<SaleRegistrationJournal::Entry> SaleRegistrationJournal::decode(const QStr
 }
 
 QCoro::Task<QList<SaleRegistrationJournal::Entry>> SaleRegistrationJournal::entries() {
+    if (m_entries)
+        co_return *m_entries;
     m_row = co_await m_store.settingRow(kRowName, m_empresaId, m_sucursalId);
     QList<Entry> list;
     if (m_row) {
@@ -73,6 +75,7 @@ QCoro::Task<QList<SaleRegistrationJournal::Entry>> SaleRegistrationJournal::entr
                                   QStringLiteral(") no se puede leer: ") + e.text());
         }
     }
+    m_entries = list;
     co_return list;
 }
 
@@ -118,8 +121,9 @@ QCoro::Task<void> SaleRegistrationJournal::write(QList<Entry> entries) {
     row.sucursalApiId = m_sucursalId;
     row.nombre = kRowName;
     row.valor = encode(entries);
-    co_await m_store.saveSettingRow(row, exists);
-    m_row = row;
+    m_entries.reset(); // a failed write leaves the next call to read the store again
+    m_row = co_await m_store.saveSettingRow(row, exists);
+    m_entries = std::move(entries);
 }
 
 } // namespace corvane

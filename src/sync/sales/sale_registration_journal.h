@@ -24,7 +24,8 @@ namespace corvane {
 // sale: the push must not post that sale again. When the ERP's answer arrived but the local
 // link could not be stored, the entry also keeps the links, so a later push can store them.
 //
-// Reads and writes go to the store at each call; callers serialise them (the push lock).
+// The first call reads the row; later calls of the same object work on what it read and wrote
+// (an object lives for one sale's decision under the push lock, which serialises every writer).
 class SaleRegistrationJournal {
 public:
     static inline const QString kRowName = QStringLiteral("VENTAS_REGISTRO_ERP_PENDIENTE");
@@ -58,7 +59,8 @@ private:
     SalesStore &m_store;
     qint64 m_empresaId;
     qint64 m_sucursalId;
-    std::optional<Configuracion> m_row; // the row as last read
+    std::optional<Configuracion> m_row; // the row as last read or written
+    std::optional<QList<Entry>> m_entries;
 };
 
 } // namespace corvane

@@ -46,8 +46,9 @@ public:
     // The row of a name, company and branch, or none.
     virtual QCoro::Task<std::optional<Configuracion>> settingRow(QString nombre, qint64 empresaId,
                                                                  qint64 sucursalId) = 0;
-    // Updates the row when it has an id (SQLite) or exists by name (Firebird), else inserts it.
-    virtual QCoro::Task<void> saveSettingRow(Configuracion row, bool exists) = 0;
+    // Updates the row when it has an id (SQLite) or exists by name (Firebird), else inserts it;
+    // gives the stored row (with its id where the store gives one).
+    virtual QCoro::Task<Configuracion> saveSettingRow(Configuracion row, bool exists) = 0;
 };
 
 } // namespace corvane

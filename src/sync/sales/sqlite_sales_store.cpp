@@ -39,12 +39,13 @@ QCoro::Task<std::optional<Configuracion>> SqliteSalesStore::settingRow(QString n
     co_return row;
 }
 
-QCoro::Task<void> SqliteSalesStore::saveSettingRow(Configuracion row, bool exists) {
+QCoro::Task<Configuracion> SqliteSalesStore::saveSettingRow(Configuracion row, bool exists) {
     Q_UNUSED(exists)
     const QString nombre = row.nombre;
     const std::optional<Configuracion> stored = co_await m_db.configuracionesDao().save(std::move(row));
     if (!stored)
         throw SalesStoreError(QStringLiteral("La base de datos local no guardó la configuración ") + nombre);
+    co_return *stored;
 }
 
 } // namespace corvane

@@ -18,7 +18,7 @@ public:
     QCoro::Task<void> upsertVentas(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<QList<Configuracion>> settingsRows(qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<std::optional<Configuracion>> settingRow(QString nombre, qint64 empresaId, qint64 sucursalId) override;
-    QCoro::Task<void> saveSettingRow(Configuracion row, bool exists) override;
+    QCoro::Task<Configuracion> saveSettingRow(Configuracion row, bool exists) override;
 
 private:
     CorvaneErpBd &m_db;

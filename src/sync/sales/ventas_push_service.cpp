@@ -281,20 +281,22 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
         co_return VentaOutcome{QStringLiteral("velnor_sin_folio"), 0};
     }
 
-    // The ERP answered: keep the links in the entry until they are stored locally.
-    entry.links = links;
-    try {
-        co_await journal.put(entry);
-    } catch (...) {
-        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
-                  salesFailureText(std::current_exception()),
-              key);
-    }
-
     bool allStored = true;
     for (const DocumentoFoliosOrigen &link : links) {
         const bool stored = co_await sincronizarFolioLocal(link);
         allStored = allStored && stored;
+    }
+    if (!allStored) {
+        // Keep the ERP's answer in the entry, so a later push stores the links without posting
+        // the sale again.
+        entry.links = links;
+        try {
+            co_await journal.put(entry);
+        } catch (...) {
+            error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
+                      salesFailureText(std::current_exception()),
+                  key);
+        }
     }
     for (const DocumentoFoliosOrigen &link : links) {
         const Operation post = postOperation(link, key);

@@ -219,10 +219,8 @@ TEST_P(NoDoubleRegistration, AProgramStoppedBeforeTheErpsAnswerNeverPostsThatSal
 TEST_P(NoDoubleRegistration, AProgramStoppedBetweenTheAnswerAndTheLinkWriteRecoversTheLink) {
     // The answer arrived; neither the local link nor the platform post got through.
     store->failLinkWrites = 1;
-    platform.fail("POST", QStringLiteral("/DocumentoFoliosOrigen"), PlatformFault::neverUnhandled(), 3);
-    TimeLimits::setScaleForTests(0.005);
+    platform.fail("POST", QStringLiteral("/DocumentoFoliosOrigen"), PlatformFault::html500(), 3);
     EXPECT_THROW(process(newPush(), venta(608, QStringLiteral("N-608"))), std::exception);
-    TimeLimits::setScaleForTests(1);
     EXPECT_EQ(platformLinks(608), 0);
 
     std::unique_ptr<Restarted> next = restart();

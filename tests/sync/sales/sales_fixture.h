@@ -99,10 +99,11 @@ public:
         std::optional<Configuracion> row = co_await m_inner->settingRow(std::move(n), e, s);
         co_return row;
     }
-    QCoro::Task<void> saveSettingRow(Configuracion row, bool exists) override {
+    QCoro::Task<Configuracion> saveSettingRow(Configuracion row, bool exists) override {
         if (take(failSettingWrites))
             throw SalesStoreError(QStringLiteral("no se pudo escribir (prueba)"));
-        co_await m_inner->saveSettingRow(std::move(row), exists);
+        Configuracion stored = co_await m_inner->saveSettingRow(std::move(row), exists);
+        co_return stored;
     }
 
 private:

@@ -1,0 +1,242 @@
+// A sales pass of N orders (CORVANE_BENCH_ORDERS, default 1000) against the loopback platform
+// and ERP answering at once, with every pause of the sales side set to zero and the local store
+// in SQLite. The doubles run on a thread of their own; reported is the program's own processor
+// time (the whole process less the doubles' thread) per order, besides the wall time per order,
+// which includes the HTTP round trips.
+#include "support/erp_double.h"
+#include "support/erp_sale_double.h"
+#include "support/platform_double.h"
+#include "support/scoped_preferences.h"
+#include "support/temp_dir.h"
+
+#include "core/async/clock.h"
+#include "core/async/pauses.h"
+#include "core/cipher/open_encrypter.h"
+#include "core/log/app_logger.h"
+#include "core/log/debug_output.h"
+#include "core/paths/app_paths.h"
+#include "core/preferences/preferences.h"
+#include "erp/velnor_console.h"
+#include "erp/velnor_endpoints.h"
+#include "store/sqlite/corvane_erp_bd.h"
+#include "store/sqlite/daos/configuraciones_dao.h"
+#include "store/sqlite/sqlite_options.h"
+#include "sync/sales/desktop_ventas_sync_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QCoro::Task<> settle(QCoro::Task<VentasSyncResult> task, VentasSyncResult *out, bool *done, QEventLoop *loop) {
+    *out = co_await std::move(task);
+    *done = true;
+    loop->quit();
+}
+
+VentasSyncResult runPass() {
+    QEventLoop loop;
+    VentasSyncResult result;
+    bool done = false;
+    auto runner = settle(DesktopVentasSyncService::performSync(false), &result, &done, &loop);
+    if (!done)
+        loop.exec();
+    return result;
+}
+
+QCoro::Task<> saveSetting(CorvaneErpBd &db, QString name, QString value) {
+    Configuracion row{std::nullopt, 3, 5, name, value, std::nullopt};
+    co_await db.configuracionesDao().saveDataResponsive(row);
+}
+
+void waitFor(QCoro::Task<> task) {
+    QEventLoop loop;
+    bool done = false;
+    auto runner = [](QCoro::Task<> t, bool *d, QEventLoop *l) -> QCoro::Task<> {
+        co_await std::move(t);
+        *d = true;
+        l->quit();
+    }(std::move(task), &done, &loop);
+    if (!done)
+        loop.exec();
+}
+
+// The doubles, living on their own thread.
+struct Doubles {
+    QThread thread;
+    QObject context;
+    PlatformDouble *platform = nullptr;
+    ErpDouble *erp = nullptr;
+    ErpSaleDouble *sales = nullptr;
+    QString platformBase, erpApi, erpLogin;
+
+    void start(int orders) {
+        thread.start();
+        context.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &context,
+            [this, orders] {
+                platform = new PlatformDouble();
+                erp = new ErpDouble();
+                sales = new ErpSaleDouble(*erp);
+                platform->addUser({QStringLiteral("bench@corvane.example.com"), QStringLiteral("Clave-Bench-1"), 7, 3,
+                                   5, QStringLiteral("ADMIN"), QStringLiteral("bench@corvane.example.com")});
+                erp->setAccount(QStringLiteral("erp@bench.example.com"), QStringLiteral("Clave-ERP-1"), 17);
+                const QDateTime updated(QDate(2025, 3, 30), QTime(9, 0));
+                for (int i = 1; i <= orders; ++i) {
+                    const std::string order = "BENCH-" + std::to_string(i);
+                    platform->addVenta(
+                        Json{{"id", 100000 + i},
+                             {"no_Orden", order},
+                             {"folio", "F-" + order},
+                             {"estatus", "P"},
+                             {"descuento_Importe", 5.0},
+                             {"venta_Detalles",
+                              Json::array({Json{{"no_Detalle", "1"},
+                                                {"clave_Articulo", ErpFixture::kPlain.toStdString()},
+                                                {"cantidad", 2.0},
+                                                {"precio_Total", 172.41},
+                                                {"impuesto_Total", 27.59}},
+                                           Json{{"no_Detalle", "2"},
+                                                {"clave_Articulo", ErpFixture::kMultiPrice.toStdString()},
+                                                {"cantidad", 1.0},
+                                                {"precio_Total", 43.10},
+                                                {"impuesto_Total", 6.90}}})}},
+                        updated);
+                }
+                platformBase = platform->baseUrl();
+                erpApi = erp->apiBase();
+                erpLogin = erp->loginBase();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    double threadCpu() {
+        double seconds = 0;
+        QMetaObject::invokeMethod(
+            &context, [&seconds] { seconds = cpuSeconds(RUSAGE_THREAD); }, Qt::BlockingQueuedConnection);
+        return seconds;
+    }
+    int registrations() {
+        int n = 0;
+        QMetaObject::invokeMethod(
+            &context, [this, &n] { n = int(sales->registrations().size()); }, Qt::BlockingQueuedConnection);
+        return n;
+    }
+    void stop() {
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                delete sales;
+                delete erp;
+                delete platform;
+            },
+            Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+};
+
+void BM_SalesPass(benchmark::State &state) {
+    const int orders = qEnvironmentVariableIntValue("CORVANE_BENCH_ORDERS") > 0
+                           ? qEnvironmentVariableIntValue("CORVANE_BENCH_ORDERS")
+                           : 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScopedPreferences prefs;
+        TempDir dir;
+        AppPaths::setBaseDirForTests(dir.path());
+        AppLogger::instance().setConsoleEnabled(false);
+        DebugOutput::setPrintSinkForTests([](const QString &) {});
+        VelnorConsole::setSinkForTests([](const QString &) {});
+        Pauses::setScaleForTests(0);
+        Clock::setForTests([] { return QDateTime(QDate(2025, 3, 31), QTime(12, 0)); });
+
+        Doubles doubles;
+        doubles.start(orders);
+        Preferences::setUrlApi(doubles.platformBase);
+        Preferences::setUsername(QStringLiteral("bench@corvane.example.com"));
+        Preferences::setPassword(OpenEncrypter().encripter(QStringLiteral("Clave-Bench-1")));
+        Preferences::setEmpresaId(3);
+        Preferences::setSucursalId(5);
+        Preferences::setUserId(7);
+        VelnorEndpoints endpoints;
+        endpoints.apiBase = doubles.erpApi;
+        endpoints.loginBase = doubles.erpLogin;
+        VelnorEndpoints::setForTests(endpoints);
+
+        SqliteOptions options;
+        options.directory = dir.path() + QStringLiteral("/CorvaneErp/CorvaneErp");
+        auto db = std::make_unique<CorvaneErpBd>(options);
+        for (const auto &[name, value] : std::vector<std::pair<QString, QString>>{
+                 {QStringLiteral("EMAIL"), QStringLiteral("erp@bench.example.com")},
+                 {QStringLiteral("PASSWORD"), QStringLiteral("Clave-ERP-1")},
+                 {QStringLiteral("BRANCH_ID"), QStringLiteral("17")},
+                 {QStringLiteral("LISTA_PRECIO_ERP"), ErpFixture::kListGeneral},
+                 {QStringLiteral("NUMERO_PRECIO_ERP"), QStringLiteral("1")},
+                 {QStringLiteral("PAYMENT_ID"), QStringLiteral("01")},
+                 {QStringLiteral("CASH_REGISTER_ID"), QStringLiteral("cr-1")}})
+            waitFor(saveSetting(*db, name, value));
+        DesktopVentasSyncService::setSqliteDB(db.get());
+        AppLogger::instance().clearHistory();
+
+        const double processBefore = cpuSeconds(RUSAGE_SELF);
+        const double doublesBefore = doubles.threadCpu();
+        QElapsedTimer wall;
+        wall.start();
+        state.ResumeTiming();
+
+        const VentasSyncResult result = runPass();
+
+        state.PauseTiming();
+        const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+        const double doublesCpu = doubles.threadCpu() - doublesBefore;
+        const double ownCpu = cpuSeconds(RUSAGE_SELF) - processBefore - doublesCpu;
+        const int registered = doubles.registrations();
+        if (!result.success || result.syncedCount != orders || registered != orders)
+            state.SkipWithError("the pass did not register every order");
+        state.counters["orders"] = orders;
+        state.counters["own_ms_per_order"] = ownCpu * 1000.0 / orders;
+        state.counters["wall_ms_per_order"] = wallMs / orders;
+        state.counters["doubles_ms_per_order"] = doublesCpu * 1000.0 / orders;
+
+        DesktopVentasSyncService::resetForTests();
+        waitFor(db->close());
+        db.reset();
+        doubles.stop();
+        VelnorEndpoints::setForTests(std::nullopt);
+        Clock::setForTests({});
+        AppPaths::setBaseDirForTests({});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SalesPass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("CORVANE_SECRET_PHRASE", "bench-only phrase, not used by any installation");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
