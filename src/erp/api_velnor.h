@@ -18,8 +18,8 @@
 #include "erp/velnor_error.h"
 #include "erp/velnor_rest_result.h"
 #include "records/almacen.h"
-#include "records/documento_folios_origen.h"
 #include "records/articulo.h"
+#include "records/documento_folios_origen.h"
 #include "records/imagen.h"
 #include "records/impuesto_articulo.h"
 #include "records/venta.h"
@@ -200,6 +200,9 @@ private:
     QString setting(const QString &name) const;
     // The price-list key: the given one, else "LISTA_PRECIO_ERP", else the predetermined list.
     QCoro::Task<QString> choosePriceList(QString given);
+    // Sends a by-key products document with the price-list and warehouse variables (each only
+    // when not empty) added to `variables` and its placeholders replaced; the list it answers.
+    QCoro::Task<ProductList> postProductsByKey(QString document, Json variables, QString priceList, QString warehouse);
 
     SharedConfigs m_configs;
     TokenSaver m_tokenSaver;

@@ -9,13 +9,6 @@ namespace corvane {
 
 namespace {
 
-// A variables map with one text (built outside the awaiting expression).
-Json oneVariable(const char *name, const QString &value) {
-    Json variables = Json::object();
-    variables[name] = value.toStdString();
-    return variables;
-}
-
 // Replaces the first occurrence of the placeholder.
 void replaceFirst(QString &document, const QString &placeholder, const QString &piece) {
     const qsizetype at = document.indexOf(placeholder);
@@ -238,6 +231,18 @@ QCoro::Task<std::vector<Articulo>> APIVelnor::getArticulosByClaves(QStringList c
     co_return articulos;
 }
 
+QCoro::Task<ProductList> APIVelnor::postProductsByKey(QString document, Json variables, QString priceList,
+                                                      QString warehouse) {
+    if (!priceList.isEmpty())
+        variables["priceList"] = priceList.toStdString();
+    if (!warehouse.isEmpty())
+        variables["warehouse"] = warehouse.toStdString();
+    replaceKeyPlaceholders(document, priceList, warehouse);
+    const QUrl endpoint = graphUrl();
+    const Json data = co_await postGraph(endpoint, document, std::move(variables));
+    co_return readGraph(endpoint, data, ProductList::fromJson);
+}
+
 QCoro::Task<ProductList> APIVelnor::getProductListByClaves(QStringList claves, QString almacen, QString priceListId) {
     Q_UNUSED(almacen)
     if (claves.isEmpty())
@@ -245,17 +250,10 @@ QCoro::Task<ProductList> APIVelnor::getProductListByClaves(QStringList claves, Q
     const QString warehouse = setting(QStringLiteral("BRANCH_ID"));
     const QString priceList = co_await choosePriceList(priceListId);
 
-    Json variables{{"uuids", textList(claves)}};
-    if (!priceList.isEmpty())
-        variables["priceList"] = priceList.toStdString();
-    if (!warehouse.isEmpty())
-        variables["warehouse"] = warehouse.toStdString();
-
-    QString document = VelnorDocuments::productsByKeys();
-    replaceKeyPlaceholders(document, priceList, warehouse);
-    const QUrl endpoint = graphUrl();
-    const Json data = co_await postGraph(endpoint, document, std::move(variables));
-    co_return readGraph(endpoint, data, ProductList::fromJson);
+    const Json variables{{"uuids", textList(claves)}};
+    const ProductList list =
+        co_await postProductsByKey(VelnorDocuments::productsByKeys(), variables, priceList, warehouse);
+    co_return list;
 }
 
 QCoro::Task<ProductList> APIVelnor::getProductListByClave(QString clave, QString almacen, QString priceListId) {
@@ -263,24 +261,18 @@ QCoro::Task<ProductList> APIVelnor::getProductListByClave(QString clave, QString
         (almacen.isEmpty() || almacen == QLatin1String("0")) ? setting(QStringLiteral("BRANCH_ID")) : almacen;
     const QString priceList = co_await choosePriceList(priceListId);
 
-    Json variables{{"uuids", Json::array({clave.toStdString()})}, {"uuid", clave.toStdString()}};
-    if (!priceList.isEmpty())
-        variables["priceList"] = priceList.toStdString();
-    if (!warehouse.isEmpty())
-        variables["warehouse"] = warehouse.toStdString();
-
-    QString document = VelnorDocuments::productByKey();
-    replaceKeyPlaceholders(document, priceList, warehouse);
-    const QUrl endpoint = graphUrl();
-    const Json data = co_await postGraph(endpoint, document, std::move(variables));
-    co_return readGraph(endpoint, data, ProductList::fromJson);
+    const Json variables{{"uuids", Json::array({clave.toStdString()})}, {"uuid", clave.toStdString()}};
+    const ProductList list =
+        co_await postProductsByKey(VelnorDocuments::productByKey(), variables, priceList, warehouse);
+    co_return list;
 }
 
 QCoro::Task<std::vector<Imagen>> APIVelnor::getImagenes(QString clave) {
     const QUrl endpoint = graphUrl();
     std::vector<Imagen> imagenes;
     try {
-        const Json data = co_await postGraph(endpoint, VelnorDocuments::listImages(), oneVariable("uuid", clave));
+        const Json data =
+            co_await postGraph(endpoint, VelnorDocuments::listImages(), VelnorDocuments::oneVariable("uuid", clave));
         const ImageList list = readGraph(endpoint, data, ImageList::fromJson);
         for (const ImageProduct &image : list.listImages)
             imagenes.push_back(Conversor::convertImageProductToImagen(image));
@@ -296,7 +288,8 @@ QCoro::Task<ImpuestoArticulo> APIVelnor::getImpuesto(QString clave) {
     const QUrl endpoint = graphUrl();
     ImpuestoArticulo impuesto;
     try {
-        const Json data = co_await postGraph(endpoint, VelnorDocuments::tax(), oneVariable("uuid", clave));
+        const Json data =
+            co_await postGraph(endpoint, VelnorDocuments::tax(), VelnorDocuments::oneVariable("uuid", clave));
         const Tax tax = readGraph(endpoint, data, readTaxAnswer);
         impuesto = Conversor::getImpuestoArticulo(tax);
     } catch (const VelnorException &e) {
@@ -308,7 +301,8 @@ QCoro::Task<ImpuestoArticulo> APIVelnor::getImpuesto(QString clave) {
 
 QCoro::Task<ProductMixerDetails> APIVelnor::getProductDetails(QString clave) {
     const QUrl endpoint = graphUrl();
-    const Json data = co_await postGraph(endpoint, VelnorDocuments::productDetails(), oneVariable("parentId", clave));
+    const Json data = co_await postGraph(endpoint, VelnorDocuments::productDetails(),
+                                         VelnorDocuments::oneVariable("parentId", clave));
     co_return readGraph(endpoint, data, ProductMixerDetails::fromJson);
 }
 

@@ -14,13 +14,6 @@ namespace corvane {
 
 namespace {
 
-// A variables map with one text (built outside the awaiting expression).
-Json oneVariable(const char *name, const QString &value) {
-    Json variables = Json::object();
-    variables[name] = value.toStdString();
-    return variables;
-}
-
 Category readCategoryAnswer(const Json &data) {
     const std::optional<Category> read = readObjectMember(data, {"category"}, Category::fromJson);
     if (!read)
@@ -46,7 +39,8 @@ QCoro::Task<std::vector<Categoria>> APIVelnor::getCategorias() {
 
 QCoro::Task<Categoria> APIVelnor::getCategoriaByUuid(QString uuid) {
     const QUrl endpoint = graphUrl();
-    const Json data = co_await postGraph(endpoint, VelnorDocuments::category(), oneVariable("uuid", uuid));
+    const Json data =
+        co_await postGraph(endpoint, VelnorDocuments::category(), VelnorDocuments::oneVariable("uuid", uuid));
     const Category category = readGraph(endpoint, data, readCategoryAnswer);
     co_return m_conversor->convertCategoria(category);
 }

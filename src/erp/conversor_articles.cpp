@@ -68,13 +68,7 @@ std::vector<Articulo> Conversor::convertProductsToArticulos(const std::vector<Pr
         const double precio = getPrecioProduct(product, priceListId);
         a.precioBase = precio;
         a.costoUnidad = precio;
-        PrecioPublicacion price;
-        price.empresaApiId = a.empresaApiId;
-        price.sucursalApiId = a.sucursalApiId;
-        price.claveListaPrecio = priceListId.value_or(QString());
-        price.claveArticulo = a.clave.value_or(QString());
-        price.precio = precio;
-        a.preciosPublicacion = std::vector<PrecioPublicacion>{price};
+        a.preciosPublicacion = std::vector<PrecioPublicacion>{getPrecioPublicacion(a, priceListId, precio)};
         a.existenciaPublicaciones =
             std::vector<ExistenciaPublicacion>{getExistenciaPublicacion(a, almacen, a.existencias)};
         a.clavesArticulo = std::vector<ClavePublicacion>{ClavePublicacion{kSkuKeyName, product.sku}};

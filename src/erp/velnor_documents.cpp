@@ -169,4 +169,10 @@ QString agentsNextPage() {
         .arg(kAgentSelection);
 }
 
+Json oneVariable(const char *name, const QString &value) {
+    Json variables = Json::object();
+    variables[name] = value.toStdString();
+    return variables;
+}
+
 } // namespace corvane::VelnorDocuments

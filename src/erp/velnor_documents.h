@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json.h"
+
 #include <QString>
 
 namespace corvane {
@@ -8,6 +10,9 @@ namespace corvane {
 // placeholders that are replaced by declaration and argument pieces naming variables; values
 // themselves only ever travel in the variables map.
 namespace VelnorDocuments {
+
+// A variables map with one text (build it outside the awaiting expression).
+Json oneVariable(const char *name, const QString &value);
 
 // The 38 product members that open the deleted-products and by-key selections.
 QString productMembers();
