@@ -77,24 +77,8 @@ std::optional<Categoria> CategoriaDao::saveIn(SqlSession &session, const Categor
 
 int CategoriaDao::syncCategoriasIn(SqlSession &session, std::vector<Categoria> records, qint64 empresaId,
                                    qint64 sucursalId) {
-    if (records.empty())
-        return 0;
-    // One write lock for the list; a failure keeps what was stored before it.
-    return session.batch([&] {
-        int stored = 0;
-        for (Categoria &record : records) {
-            if (!record.empresaApiId)
-                record.empresaApiId = empresaId;
-            if (!record.sucursalApiId)
-                record.sucursalApiId = sucursalId;
-            if (getByClaveIn(session, record.claveCategoria.value_or(QString()), sucursalId, empresaId))
-                continue;
-            record.id.reset();
-            if (saveIn(session, record))
-                ++stored;
-        }
-        return stored;
-    });
+    return daoSupport::storeNewKeysIn<CategoriaDao>(session, records, empresaId, sucursalId,
+                                                    &Categoria::claveCategoria);
 }
 
 QCoro::Task<int> CategoriaDao::syncCategorias(std::vector<Categoria> records, qint64 empresaId, qint64 sucursalId) {

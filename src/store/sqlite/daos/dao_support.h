@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/sqlite/sql_session.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 namespace corvane::daoSupport {
 
@@ -40,6 +43,32 @@ inline QString changedCondition(const QString &value, const QString &previous) {
     return QStringLiteral("((") + value + QStringLiteral(" IS NULL AND ") + previous +
            QStringLiteral(" IS NOT NULL) OR (") + value + QStringLiteral(" IS NOT NULL AND ") + previous +
            QStringLiteral(" IS NULL) OR NOT (") + value + QStringLiteral(" = ") + previous + QStringLiteral("))");
+}
+
+// Stores the records whose key (`key`) is not stored yet for the company and branch and
+// answers how many it stored; a record without company or branch takes the given ones. One
+// write lock for the list; a failure keeps what was stored before it. `Dao` reads by key
+// (getByClaveIn) and inserts (saveIn of a record without id).
+template <typename Dao, typename Record>
+int storeNewKeysIn(SqlSession &session, std::vector<Record> &records, qint64 empresaId, qint64 sucursalId,
+                   std::optional<QString> Record::*key) {
+    if (records.empty())
+        return 0;
+    return session.batch([&] {
+        int stored = 0;
+        for (Record &record : records) {
+            if (!record.empresaApiId)
+                record.empresaApiId = empresaId;
+            if (!record.sucursalApiId)
+                record.sucursalApiId = sucursalId;
+            if (Dao::getByClaveIn(session, (record.*key).value_or(QString()), sucursalId, empresaId))
+                continue;
+            record.id.reset();
+            if (Dao::saveIn(session, record))
+                ++stored;
+        }
+        return stored;
+    });
 }
 
 } // namespace corvane::daoSupport

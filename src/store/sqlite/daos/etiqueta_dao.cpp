@@ -78,24 +78,7 @@ std::optional<Etiqueta> EtiquetaDao::saveIn(SqlSession &session, const Etiqueta 
 
 int EtiquetaDao::syncEtiquetasIn(SqlSession &session, std::vector<Etiqueta> records, qint64 empresaId,
                                  qint64 sucursalId) {
-    if (records.empty())
-        return 0;
-    // One write lock for the list; a failure keeps what was stored before it.
-    return session.batch([&] {
-        int stored = 0;
-        for (Etiqueta &record : records) {
-            if (!record.empresaApiId)
-                record.empresaApiId = empresaId;
-            if (!record.sucursalApiId)
-                record.sucursalApiId = sucursalId;
-            if (getByClaveIn(session, record.claveEtiqueta.value_or(QString()), sucursalId, empresaId))
-                continue;
-            record.id.reset();
-            if (saveIn(session, record))
-                ++stored;
-        }
-        return stored;
-    });
+    return daoSupport::storeNewKeysIn<EtiquetaDao>(session, records, empresaId, sucursalId, &Etiqueta::claveEtiqueta);
 }
 
 QCoro::Task<int> EtiquetaDao::syncEtiquetas(std::vector<Etiqueta> records, qint64 empresaId, qint64 sucursalId) {
