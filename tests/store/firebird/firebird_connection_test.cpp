@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace std::chrono_literals;
@@ -141,6 +143,25 @@ TEST_F(FirebirdConnectionTest, BlackHoleAttachGivesUpAtTheLimitWithoutBlockingTh
     ASSERT_TRUE(connect());
     EXPECT_TRUE(run(store().ping()));
 
+    blackHole.closeAll();
+}
+
+// The same with the production limit of 8 s; run by hand with --gtest_also_run_disabled_tests.
+TEST_F(FirebirdConnectionTest, DISABLED_BlackHoleAttachWithTheProductionLimit) {
+    TcpProxy blackHole(0);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(run(store().connectAndVerify(m_db.config().database, QStringLiteral("127.0.0.1"),
+                                              m_db.config().password, blackHole.port(), m_db.config().user)));
+    const qint64 elapsed = clock.elapsed();
+    std::printf("attach gave up after %lld ms; the event loop ticked %d times meanwhile\n", elapsed, ticks);
+    EXPECT_GE(elapsed, 7900);
+    EXPECT_LT(elapsed, 9500);
+    EXPECT_GE(ticks, 70);
     blackHole.closeAll();
 }
 
