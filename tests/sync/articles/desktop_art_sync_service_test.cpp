@@ -49,14 +49,20 @@ TEST_P(DesktopArtSyncServiceTest, RequestsDuringAPassJoinIt) {
 // The periodic sync: a pass at once, then one per period; a tick during a pass joins it; stop
 // ends the timer and the pass in flight, and nothing runs afterwards.
 TEST_P(DesktopArtSyncServiceTest, PeriodicSyncStartsTicksAndStops) {
-    DesktopArtSyncService::setMinuteForTests(std::chrono::milliseconds(40));
+    // A long period first: the two immediate requests make one pass and no tick comes.
+    DesktopArtSyncService::setMinuteForTests(std::chrono::seconds(30));
     Configuration::setSyncArticulosInterval(1);
     DesktopArtSyncService::startPeriodicSync(true);
     DesktopArtSyncService::startPeriodicSync(true); // re-armed: still one timer, one pass
     EXPECT_TRUE(DesktopArtSyncService::isPeriodicActive());
-    EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::milliseconds(40));
+    EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::seconds(30));
     ASSERT_TRUE(waitPassEnd());
     EXPECT_EQ(passesStarted(), 1);
+
+    // A short one: the ticks bring passes one after another.
+    DesktopArtSyncService::setMinuteForTests(std::chrono::milliseconds(40));
+    DesktopArtSyncService::startPeriodicSync(true);
+    EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::milliseconds(40));
 
     QElapsedTimer clock;
     clock.start();
