@@ -2,7 +2,8 @@
 // and ERP answering at once, with every pause of the sales side set to zero and the local store
 // in SQLite. The doubles run on a thread of their own; reported is the program's own processor
 // time (the whole process less the doubles' thread) per order, besides the wall time per order,
-// which includes the HTTP round trips.
+// which includes the HTTP round trips, and the program's time without the HTTP client's own
+// threads (Qt runs each HTTP connection's work on a thread of its own).
 #include "support/erp_double.h"
 #include "support/erp_sale_double.h"
 #include "support/platform_double.h"
@@ -24,12 +25,15 @@
 #include "sync/sales/desktop_ventas_sync_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -45,6 +49,26 @@ double cpuSeconds(int who) {
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor seconds of this process's threads whose name starts with `prefix`.
+double threadsCpu(const QString &prefix) {
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || !QString::fromUtf8(comm.readAll()).startsWith(prefix))
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(stat.readAll());
+        const QStringList fields = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (fields.size() > 12)
+            seconds += (fields[11].toDouble() + fields[12].toDouble()) / tick; // utime, stime
+    }
+    return seconds;
 }
 
 QCoro::Task<> settle(QCoro::Task<VentasSyncResult> task, VentasSyncResult *out, bool *done, QEventLoop *loop) {
@@ -199,6 +223,7 @@ void BM_SalesPass(benchmark::State &state) {
         AppLogger::instance().clearHistory();
 
         const double processBefore = cpuSeconds(RUSAGE_SELF);
+        const double httpBefore = threadsCpu(QStringLiteral("QNetworkAccess"));
         const double doublesBefore = doubles.threadCpu();
         QElapsedTimer wall;
         wall.start();
@@ -210,11 +235,15 @@ void BM_SalesPass(benchmark::State &state) {
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         const double doublesCpu = doubles.threadCpu() - doublesBefore;
         const double ownCpu = cpuSeconds(RUSAGE_SELF) - processBefore - doublesCpu;
+        // Threads that ended during the pass are not counted here: a slight underestimate of the
+        // HTTP part at most.
+        const double httpCpu = threadsCpu(QStringLiteral("QNetworkAccess")) - httpBefore;
         const int registered = doubles.registrations();
         if (!result.success || result.syncedCount != orders || registered != orders)
             state.SkipWithError("the pass did not register every order");
         state.counters["orders"] = orders;
         state.counters["own_ms_per_order"] = ownCpu * 1000.0 / orders;
+        state.counters["own_ms_per_order_besides_http"] = (ownCpu - httpCpu) * 1000.0 / orders;
         state.counters["wall_ms_per_order"] = wallMs / orders;
         state.counters["doubles_ms_per_order"] = doublesCpu * 1000.0 / orders;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,36 @@ QString realText(double x) {
     return QString::fromStdString(Json(x).dump());
 }
 
+namespace {
+
+// Cents as digits ("12345" for 123.45): the exact value of |x| times 100, rounded half up.
+std::string centsDigits(double x) {
+    if constexpr (std::numeric_limits<long double>::digits >= 64) {
+        // A double times 100 needs at most 60 significant bits: exact in an 80-bit long double,
+        // and so is the fraction left after the whole cents.
+        if (std::fabs(x) < 1e15) {
+            const long double scaled = std::fabs(static_cast<long double>(x)) * 100.0L;
+            long double whole = std::floor(scaled);
+            if (scaled - whole >= 0.5L)
+                whole += 1.0L;
+            std::string digits = std::to_string(static_cast<unsigned long long>(whole));
+            return digits.size() < 3 ? std::string(3 - digits.size(), '0') + digits : digits;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 QString fixed2(double x) {
     if (!std::isfinite(x))
         return realText(x);
+    if (const std::string cents = centsDigits(x); !cents.empty()) {
+        std::string text = cents.substr(0, cents.size() - 2) + "." + cents.substr(cents.size() - 2);
+        if (x < 0)
+            text.insert(text.begin(), '-');
+        return QString::fromStdString(text);
+    }
     // Every finite double has a finite decimal expansion (at most 1074 fractional digits);
     // print all of it so that rounding works on the exact value, not on a rounded print.
     std::vector<char> buffer(1500);

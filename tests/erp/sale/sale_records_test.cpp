@@ -12,10 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace corvane {
 namespace {
+
+double x1e(int i) {
+    return double(i) * 4e11 + 0.125; // large amounts, up to the fallback of the exact path
+}
 
 TEST(SaleNumbersTest, TwoDecimalRoundingGoesHalfAwayFromZero) {
     struct Case {
@@ -39,6 +46,39 @@ TEST(SaleNumbersTest, FixedTwoDecimalsRoundTheExactBinaryValue) {
                           Case{120.0, "120.00"}, Case{9.999, "10.00"}, Case{99.995, "100.00"}, Case{0.0, "0.00"},
                           Case{1234567.891, "1234567.89"}, Case{1e-300, "0.00"}})
         EXPECT_EQ(SaleNumbers::fixed2(c.in), QString::fromLatin1(c.out)) << c.in;
+}
+
+// The exact decimal expansion of the double, rounded half up on the magnitude.
+QString referenceFixed2(double x) {
+    std::vector<char> buffer(1500);
+    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(x));
+    std::string digits(buffer.data());
+    const std::size_t point = digits.find('.');
+    std::string number = digits.substr(0, point) + digits.substr(point + 1, 2);
+    if (digits[point + 3] >= '5') {
+        int i = int(number.size()) - 1;
+        while (i >= 0 && number[std::size_t(i)] == '9')
+            number[std::size_t(i--)] = '0';
+        if (i < 0)
+            number.insert(number.begin(), '1');
+        else
+            ++number[std::size_t(i)];
+    }
+    std::string text = number.substr(0, number.size() - 2) + "." + number.substr(number.size() - 2);
+    if (x < 0)
+        text.insert(text.begin(), '-');
+    return QString::fromStdString(text);
+}
+
+TEST(SaleNumbersTest, FixedTwoDecimalsAgreeWithTheExactExpansion) {
+    std::mt19937_64 random(20250331);
+    std::uniform_real_distribution<double> amounts(-100000.0, 100000.0);
+    for (int i = 0; i < 5000; ++i) {
+        const double ties = double(i) / 8.0 + 0.005 * double(i % 3); // k/8 and near-half cents
+        const double thousandths = double(i) / 1000.0;
+        for (double x : {amounts(random), ties, -ties, thousandths, x1e(i)})
+            ASSERT_EQ(SaleNumbers::fixed2(x), referenceFixed2(x)) << x;
+    }
 }
 
 TEST(SaleNumbersTest, RealTextsAreShortestWithAFractionalPart) {
