@@ -1,6 +1,8 @@
 #pragma once
 
+#include "store/sqlite/ordering_term.h"
 #include "store/sqlite/sql_session.h"
+#include "store/sqlite/sql_table.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +45,40 @@ inline QString changedCondition(const QString &value, const QString &previous) {
     return QStringLiteral("((") + value + QStringLiteral(" IS NULL AND ") + previous +
            QStringLiteral(" IS NOT NULL) OR (") + value + QStringLiteral(" IS NOT NULL AND ") + previous +
            QStringLiteral(" IS NULL) OR NOT (") + value + QStringLiteral(" = ") + previous + QStringLiteral("))");
+}
+
+// The rows of a per-article value table (stock per warehouse, price per price list) for a
+// company and branch, in id order: of one article when `claveArticulo` is not empty, only
+// the changed ones (`changed`, the table's changed-row condition) when `onlyChanged`.
+inline QList<SqlRow> valueRowsIn(SqlSession &session, const SqlTable &table, const QString &changed,
+                                 const QString &claveArticulo, qint64 empresaId, qint64 sucursalId, bool onlyChanged) {
+    QString sql = QStringLiteral("SELECT * FROM \"") + table.name() +
+                  QStringLiteral("\" WHERE \"empresa_api_id\" = ? AND \"sucursal_api_id\" = ?");
+    QVariantList params{empresaId, sucursalId};
+    if (!claveArticulo.isEmpty()) {
+        sql += QStringLiteral(" AND \"clave_articulo\" = ?");
+        params << claveArticulo;
+    }
+    if (onlyChanged)
+        sql += QStringLiteral(" AND ") + changed;
+    return session.select(sql + orderByClause({termAsc(table, QStringLiteral("id"))}), params);
+}
+
+// The changed rows of such a table whose article key is one of `clavesArticulo`, in one read
+// (none, and no read, for no keys), in id order.
+inline QList<SqlRow> changedValueRowsIn(SqlSession &session, const SqlTable &table, const QString &changed,
+                                        const QStringList &clavesArticulo, qint64 empresaId, qint64 sucursalId) {
+    if (clavesArticulo.isEmpty())
+        return {};
+    QVariantList params{empresaId, sucursalId};
+    for (const QString &clave : clavesArticulo)
+        params << clave;
+    const QString sql = QStringLiteral("SELECT * FROM \"") + table.name() +
+                        QStringLiteral("\" WHERE \"empresa_api_id\" = ? AND \"sucursal_api_id\" = ? AND "
+                                       "\"clave_articulo\" IN (") +
+                        placeholders(clavesArticulo.size()) + QStringLiteral(") AND ") + changed +
+                        orderByClause({termAsc(table, QStringLiteral("id"))});
+    return session.select(sql, params);
 }
 
 // Stores the records whose key (`key`) is not stored yet for the company and branch and

@@ -2,7 +2,6 @@
 
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/dao_support.h"
-#include "store/sqlite/daos/publication_rows.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
 
@@ -48,7 +47,7 @@ std::vector<ExistenciaPublicacion> ExistenciaArtDao::getListIn(SqlSession &sessi
                                                                qint64 empresaId, qint64 sucursalId,
                                                                bool withDiference) {
     return entriesOf(
-        publicationRows::listIn(session, table(), changed(), claveArticulo, empresaId, sucursalId, withDiference));
+        daoSupport::valueRowsIn(session, table(), changed(), claveArticulo, empresaId, sucursalId, withDiference));
 }
 
 std::optional<ExistenciaPublicacion> ExistenciaArtDao::getByClaveIn(SqlSession &session, const QString &claveAlmacen,
@@ -131,7 +130,7 @@ ExistenciaArtDao::changedByArticleIn(SqlSession &session, const QStringList &cla
                                      qint64 sucursalId) {
     QHash<QString, std::vector<ExistenciaPublicacion>> byArticle;
     const QList<SqlRow> rows =
-        publicationRows::changedOfArticlesIn(session, table(), changed(), clavesArticulo, empresaId, sucursalId);
+        daoSupport::changedValueRowsIn(session, table(), changed(), clavesArticulo, empresaId, sucursalId);
     for (const ExistenciaPublicacion &entry : entriesOf(rows))
         byArticle[entry.claveArticulo.value_or(QString())].push_back(entry);
     return byArticle;

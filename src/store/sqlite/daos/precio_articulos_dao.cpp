@@ -2,7 +2,6 @@
 
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/dao_support.h"
-#include "store/sqlite/daos/publication_rows.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
 
@@ -46,7 +45,7 @@ PrecioPublicacion PrecioArticulosDao::convertTo(const PreciosArticulosTableData 
 std::vector<PrecioPublicacion> PrecioArticulosDao::getListIn(SqlSession &session, const QString &claveArticulo,
                                                              qint64 empresaId, qint64 sucursalId, bool withDiference) {
     return entriesOf(
-        publicationRows::listIn(session, table(), changed(), claveArticulo, empresaId, sucursalId, withDiference));
+        daoSupport::valueRowsIn(session, table(), changed(), claveArticulo, empresaId, sucursalId, withDiference));
 }
 
 std::optional<PrecioPublicacion> PrecioArticulosDao::getByClaveIn(SqlSession &session, const QString &claveArticulo,
@@ -124,7 +123,7 @@ QHash<QString, std::vector<PrecioPublicacion>> PrecioArticulosDao::changedByArti
                                                                                       qint64 sucursalId) {
     QHash<QString, std::vector<PrecioPublicacion>> byArticle;
     const QList<SqlRow> rows =
-        publicationRows::changedOfArticlesIn(session, table(), changed(), clavesArticulo, empresaId, sucursalId);
+        daoSupport::changedValueRowsIn(session, table(), changed(), clavesArticulo, empresaId, sucursalId);
     for (const PrecioPublicacion &entry : entriesOf(rows))
         byArticle[entry.claveArticulo.value_or(QString())].push_back(entry);
     return byArticle;
