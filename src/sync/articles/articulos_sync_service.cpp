@@ -11,6 +11,7 @@
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "sync/articles/art_sync_core.h"
 #include "sync/articles/sync_failure_text.h"
+#include "sync/sales/venta_sync_core.h"
 
 #include <algorithm>
 
@@ -146,8 +147,11 @@ QCoro::Task<bool> ArticulosSyncService::taskHandler(QString taskName, std::optio
     }
     if (ArtSyncCore::sqliteDB() == db.get())
         ArtSyncCore::setSqliteDB(nullptr);
-    if (state().ventas.setDatabase && taskName == kVentasTask)
-        state().ventas.setDatabase(nullptr);
+    if (taskName == kVentasTask) {
+        const VentasTaskRunner ventas = state().ventas.performSync ? state().ventas : VentaSyncCore::runner();
+        if (ventas.setDatabase)
+            ventas.setDatabase(nullptr);
+    }
     co_await db->close();
     co_return result;
 }
@@ -179,8 +183,9 @@ QCoro::Task<bool> ArticulosSyncService::runGuarded(QString taskName, std::option
     }
 
     if (taskName == kVentasTask) {
-        if (state().ventas.setDatabase)
-            state().ventas.setDatabase(&db);
+        const VentasTaskRunner ventas = state().ventas.performSync ? state().ventas : VentaSyncCore::runner();
+        if (ventas.setDatabase)
+            ventas.setDatabase(&db);
         const bool gate = firstValue(rows, QStringLiteral("SYNC_VENTAS")) == QStringLiteral("S") &&
                           hasRow(rows, QStringLiteral("CASH_REGISTER_ID"));
         if (!gate)
@@ -196,9 +201,7 @@ QCoro::Task<bool> ArticulosSyncService::runGuarded(QString taskName, std::option
                                       (forceSync ? QStringLiteral("true") : QStringLiteral("false")) +
                                       QStringLiteral(")"),
                                   QStringLiteral("MOBILE_SYNC_VENTAS"), QStringLiteral("MOBILE_SYNC_VENTAS"));
-        if (!state().ventas.performSync)
-            throw Failure(QStringLiteral("La sincronización de ventas en segundo plano no está disponible"));
-        co_await state().ventas.performSync(forceSync, token);
+        co_await ventas.performSync(forceSync, token);
         co_await showWorkerFinishedNotification(QStringLiteral("Sync de ventas finalizada"), true,
                                                 QStringLiteral("Sincronización"));
         co_return true;

@@ -49,7 +49,7 @@ public:
     // preference stores and the logger, checks the task's gate and runs its pass.
     static QCoro::Task<bool> taskHandler(QString taskName, std::optional<Json> inputData);
 
-    // The sales task's pass (set by whoever builds the program; absent: the sales task fails).
+    // The sales task's pass: the background sales pass (VentaSyncCore) unless tests give another.
     static void setVentasRunner(VentasTaskRunner runner);
 
     // Tests: the notifications go here instead of the notification facility.

@@ -1,5 +1,6 @@
 #include "art_sync_fixture.h"
 
+#include "core/helpers/failure.h"
 #include "core/log/logging_setup.h"
 #include "sync/articles/articulos_sync_service.h"
 
@@ -112,17 +113,14 @@ TEST_P(ArtSyncBackgroundTest, BadInputAndUnknownTasks) {
     EXPECT_EQ(ArtSyncCore::sqliteDB(), nullptr);
 }
 
-// The sales task runs the sales engine's background pass on the task's connection.
+// The sales task runs the sales pass it is given on the task's connection; a failure of that
+// pass gives the sales error notification and false.
 TEST_P(ArtSyncBackgroundTest, SalesTask) {
     setSetting(QStringLiteral("SYNC_VENTAS"), QStringLiteral("S"));
     setSetting(QStringLiteral("CASH_REGISTER_ID"), QStringLiteral("cr-1"));
-    EXPECT_FALSE(run(QStringLiteral("ventas_sync_task"))); // no sales pass offered
-    ASSERT_FALSE(toasts.isEmpty());
-    EXPECT_EQ(toasts.last().title, QStringLiteral("Error en Sync de ventas"));
-
-    toasts.clear();
     CorvaneErpBd *given = nullptr;
     std::optional<bool> forced;
+    bool fail = true;
     ArticulosSyncService::setVentasRunner(VentasTaskRunner{
         [&](CorvaneErpBd *db) {
             if (db)
@@ -131,8 +129,19 @@ TEST_P(ArtSyncBackgroundTest, SalesTask) {
         [&](bool forceSync, std::shared_ptr<CancellationToken> token) -> QCoro::Task<> {
             forced = forceSync;
             EXPECT_FALSE(token->isCancelled());
+            if (fail)
+                throw Failure(QStringLiteral("falla de ventas"));
             co_return;
         }});
+    EXPECT_FALSE(run(QStringLiteral("ventas_sync_task")));
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts[1].id, 1003);
+    EXPECT_EQ(toasts[1].title, QStringLiteral("Error en Sync de ventas"));
+    EXPECT_EQ(toasts[1].body, QStringLiteral("Error en sync de ventas: Exception: falla de ventas"));
+    EXPECT_EQ(forced, std::optional<bool>(false));
+
+    toasts.clear();
+    fail = false;
     EXPECT_TRUE(run(QStringLiteral("ventas_sync_task"), Json{{"forceSync", true}}));
     EXPECT_NE(given, nullptr);
     EXPECT_EQ(forced, std::optional<bool>(true));
