@@ -51,8 +51,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     erp.setAccount(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword), 17);
-    platform.addUser({QString::fromLatin1(kUser), QString::fromLatin1(kUserPassword), 7, 3, 5,
-                      QStringLiteral("ADMIN"), QString::fromLatin1(kUser)});
+    platform.addUser({QString::fromLatin1(kUser), QString::fromLatin1(kUserPassword), 7, 3, 5, QStringLiteral("ADMIN"),
+                      QString::fromLatin1(kUser)});
     platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
 
     ErpFixture &f = erp.fixture();

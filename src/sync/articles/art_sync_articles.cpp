@@ -26,7 +26,8 @@ void mapTaxTypes(Articulo &erp, const std::vector<TipoImpuesto> &tipos) {
         return;
     std::vector<ImpuestoArticulo> mapped;
     for (ImpuestoArticulo impuesto : *erp.impuestosArticulos) {
-        auto tipo = std::find_if(tipos.begin(), tipos.end(), [&](const TipoImpuesto &t) { return t.clave == impuesto.clave; });
+        auto tipo =
+            std::find_if(tipos.begin(), tipos.end(), [&](const TipoImpuesto &t) { return t.clave == impuesto.clave; });
         impuesto.tipoImpuestosId = tipo != tipos.end() ? tipo->id : std::nullopt;
         if (impuesto.tipoImpuestosId.value_or(0) != 0)
             mapped.push_back(std::move(impuesto));

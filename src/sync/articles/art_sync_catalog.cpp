@@ -22,7 +22,8 @@ struct CategoriaTraits {
     static QCoro::Task<Categoria> create(CorvaneApiService &platform, Categoria record) {
         return platform.saveCategoriaCorvane(std::move(record));
     }
-    static QCoro::Task<int> store(ArtSyncStore &store, std::vector<Categoria> records, qint64 empresa, qint64 sucursal) {
+    static QCoro::Task<int> store(ArtSyncStore &store, std::vector<Categoria> records, qint64 empresa,
+                                  qint64 sucursal) {
         return store.syncCategorias(std::move(records), empresa, sucursal);
     }
 };
@@ -99,13 +100,13 @@ ArtSyncSteps::guardarCatalogo(std::vector<typename Traits::Record> records, bool
 }
 
 QCoro::Task<ArtSyncSteps::Saved<Categoria>> ArtSyncSteps::guardarCategorias(std::vector<Categoria> categorias,
-                                                                           bool checkpoints) {
+                                                                            bool checkpoints) {
     Saved<Categoria> saved = co_await guardarCatalogo<CategoriaTraits>(std::move(categorias), checkpoints);
     co_return saved;
 }
 
 QCoro::Task<ArtSyncSteps::Saved<Etiqueta>> ArtSyncSteps::guardarEtiquetas(std::vector<Etiqueta> etiquetas,
-                                                                         bool checkpoints) {
+                                                                          bool checkpoints) {
     Saved<Etiqueta> saved = co_await guardarCatalogo<EtiquetaTraits>(std::move(etiquetas), checkpoints);
     co_return saved;
 }

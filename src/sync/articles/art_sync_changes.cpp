@@ -281,7 +281,8 @@ QCoro::Task<> ArtSyncSteps::estimatePackageStock(Articulo &erp, std::vector<Comp
         co_return;
     std::vector<Articulo> estimate;
     for (const ComponenteArticulo &component : componentes) {
-        ErpResult<std::optional<Articulo>> found = co_await m_erp->getArticuloByClave(component.clave.value_or(QString()));
+        ErpResult<std::optional<Articulo>> found =
+            co_await m_erp->getArticuloByClave(component.clave.value_or(QString()));
         if (found.failed() && !found.result) {
             logPass(desktop, LogLevel::error,
                     QStringLiteral("ERROR AL OBTENER DETALLES DEL ARTÍCULO ") + articleKeyText(component.clave) +

@@ -139,7 +139,8 @@ QCoro::Task<bool> PassRun::gate() {
     const QList<Configuracion> rows =
         co_await m_store->getConfiguraciones(Preferences::empresaId(), Preferences::sucursalId());
     QString syncArticulos = QStringLiteral("N");
-    auto row = std::find_if(rows.begin(), rows.end(), [](const Configuracion &c) { return c.nombre == kSyncArticulos; });
+    auto row =
+        std::find_if(rows.begin(), rows.end(), [](const Configuracion &c) { return c.nombre == kSyncArticulos; });
     if (row != rows.end())
         syncArticulos = row->valor;
     if (syncArticulos == QLatin1String("N") && !m_forced) {
@@ -287,8 +288,7 @@ QCoro::Task<> PassRun::deletedArticles() {
         std::exception_ptr failure;
         bool over = false;
         try {
-            ErpResult<std::vector<Articulo>> fetched =
-                co_await m_erp->getDeleteArticulos(ArtSyncPass::kPageSize, page);
+            ErpResult<std::vector<Articulo>> fetched = co_await m_erp->getDeleteArticulos(ArtSyncPass::kPageSize, page);
             checkpoint();
             if (fetched.failed())
                 throw Failure(*fetched.error);

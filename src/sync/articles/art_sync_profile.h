@@ -11,11 +11,11 @@ namespace corvane {
 // Who runs an article pass: the desktop engine or the background task. The steps are the
 // same; the titles and keys of their log entries, and a few details, differ.
 struct ArtSyncProfile {
-    QString title;       // "DesktopSyncService" / "MobileSyncService"
-    QString key;         // "DESKTOP_SYNC_ARTICLE" / "MOBILE_SYNC_ARTICULOS"
-    QString word;        // "DESKTOP" / "MOVIL", inside the phase texts
-    QString gateTitle;   // title of the skip, user and cancelled entries of the pass
-    QString invalidKey;  // key of the invalid-arguments entry of the change step
+    QString title;      // "DesktopSyncService" / "MobileSyncService"
+    QString key;        // "DESKTOP_SYNC_ARTICLE" / "MOBILE_SYNC_ARTICULOS"
+    QString word;       // "DESKTOP" / "MOVIL", inside the phase texts
+    QString gateTitle;  // title of the skip, user and cancelled entries of the pass
+    QString invalidKey; // key of the invalid-arguments entry of the change step
     bool background = false;
 
     static const ArtSyncProfile &desktop();

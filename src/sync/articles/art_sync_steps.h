@@ -35,8 +35,8 @@ class CorvaneApiService;
 class ArtSyncSteps {
 public:
     template <typename T> struct Saved {
-        int nuevas = 0;              // stored locally for the first time
-        std::vector<T> plataforma;   // the platform's records, in the ERP's order
+        int nuevas = 0;            // stored locally for the first time
+        std::vector<T> plataforma; // the platform's records, in the ERP's order
     };
 
     ArtSyncSteps(const ArtSyncProfile &profile, ArtSyncStore *store, std::shared_ptr<CorvaneApiService> platform,
@@ -75,8 +75,9 @@ public:
     QCoro::Task<std::optional<std::vector<Articulo>>> getArticulosParciales(int page);
 
 private:
-    template <typename Traits> QCoro::Task<Saved<typename Traits::Record>>
-    guardarCatalogo(std::vector<typename Traits::Record> records, bool checkpoints);
+    template <typename Traits>
+    QCoro::Task<Saved<typename Traits::Record>> guardarCatalogo(std::vector<typename Traits::Record> records,
+                                                                bool checkpoints);
 
     // The component list rebuilt from the ERP record and the platform's current list; none
     // when the platform did not store it.

@@ -30,12 +30,11 @@ public:
     virtual QCoro::Task<QList<Configuracion>> getConfiguraciones(qint64 empresaId, qint64 sucursalId) = 0;
     // The row of that key, branch and company whose deleted flag is `eliminado`, or none.
     virtual QCoro::Task<std::optional<Articulo>> findArticulo(QString clave, qint64 sucursalId, qint64 empresaId,
-                                                             bool eliminado) = 0;
+                                                              bool eliminado) = 0;
     // Upserts the articles with their stock and price rows; the number of new rows.
     virtual QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) = 0;
     // Stores the categories (tags) whose key is not held yet; the number stored.
-    virtual QCoro::Task<int> syncCategorias(std::vector<Categoria> categorias, qint64 empresaId,
-                                            qint64 sucursalId) = 0;
+    virtual QCoro::Task<int> syncCategorias(std::vector<Categoria> categorias, qint64 empresaId, qint64 sucursalId) = 0;
     virtual QCoro::Task<int> syncEtiquetas(std::vector<Etiqueta> etiquetas, qint64 empresaId, qint64 sucursalId) = 0;
     // Writes the settings row of that name, company and branch (inserted or updated).
     virtual QCoro::Task<> saveSetting(QString nombre, QString valor, qint64 empresaId, qint64 sucursalId) = 0;
@@ -43,11 +42,10 @@ public:
     // row is made when there is none). True when the mark was written.
     virtual QCoro::Task<bool> markDeleted(Articulo articulo, qint64 empresaId, qint64 sucursalId) = 0;
     // One page (from 1) of 100 articles chosen for partial synchronisation.
-    virtual QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page,
-                                                                    qint64 sucursalId) = 0;
+    virtual QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page, qint64 sucursalId) = 0;
     // One page (from 1) of 50 price-and-stock entries, one per article of the page.
     virtual QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
-                                                                   bool syncParcial) = 0;
+                                                                    bool syncParcial) = 0;
     // True when the entry of a difference page belongs to an article marked deleted (a store whose
     // difference pages may hold such articles looks it up).
     virtual QCoro::Task<bool> isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) = 0;

@@ -170,12 +170,11 @@ QCoro::Task<bool> ArticulosSyncService::runGuarded(QString taskName, std::option
         ArtSyncCore::setSqliteDB(&db);
         const bool partial = inputFlag(inputData, "partial");
         auto token = std::make_shared<CancellationToken>(kReason);
-        AppLogger::instance().log(LogLevel::info,
-                                  kScheduler + QStringLiteral(": ejecutando tarea ") + taskName +
-                                      QStringLiteral(" (partial=") +
-                                      (partial ? QStringLiteral("true") : QStringLiteral("false")) +
-                                      QStringLiteral(")"),
-                                  QStringLiteral("MOBILE_SYNC_ARTICULOS"), QStringLiteral("MOBILE_SYNC_ARTICULOS"));
+        AppLogger::instance().log(
+            LogLevel::info,
+            kScheduler + QStringLiteral(": ejecutando tarea ") + taskName + QStringLiteral(" (partial=") +
+                (partial ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"),
+            QStringLiteral("MOBILE_SYNC_ARTICULOS"), QStringLiteral("MOBILE_SYNC_ARTICULOS"));
         co_await ArtSyncCore::performSync(partial, token);
         co_await showWorkerFinishedNotification(QStringLiteral("Sync de artículos finalizada"), true,
                                                 QStringLiteral("Sincronización"));
@@ -195,12 +194,11 @@ QCoro::Task<bool> ArticulosSyncService::runGuarded(QString taskName, std::option
             QStringLiteral("Sync de ventas Iniciada"));
         const bool forceSync = inputFlag(inputData, "forceSync");
         auto token = std::make_shared<CancellationToken>(kReason);
-        AppLogger::instance().log(LogLevel::info,
-                                  kScheduler + QStringLiteral(": ejecutando tarea ") + taskName +
-                                      QStringLiteral(" (forceSync=") +
-                                      (forceSync ? QStringLiteral("true") : QStringLiteral("false")) +
-                                      QStringLiteral(")"),
-                                  QStringLiteral("MOBILE_SYNC_VENTAS"), QStringLiteral("MOBILE_SYNC_VENTAS"));
+        AppLogger::instance().log(
+            LogLevel::info,
+            kScheduler + QStringLiteral(": ejecutando tarea ") + taskName + QStringLiteral(" (forceSync=") +
+                (forceSync ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"),
+            QStringLiteral("MOBILE_SYNC_VENTAS"), QStringLiteral("MOBILE_SYNC_VENTAS"));
         co_await ventas.performSync(forceSync, token);
         co_await showWorkerFinishedNotification(QStringLiteral("Sync de ventas finalizada"), true,
                                                 QStringLiteral("Sincronización"));

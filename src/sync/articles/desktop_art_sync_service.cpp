@@ -267,8 +267,8 @@ QCoro::Task<> DesktopArtSyncService::restartNow() {
     }
     enqueueSync(false);
     armTimer();
-    info(QStringLiteral("Timer reanudado cada ") + QString::number(clampInterval(Configuration::syncArticulosInterval())) +
-         QStringLiteral(" min"));
+    info(QStringLiteral("Timer reanudado cada ") +
+         QString::number(clampInterval(Configuration::syncArticulosInterval())) + QStringLiteral(" min"));
 }
 
 QCoro::Task<> DesktopArtSyncService::syncNow(FirebirdBD *firebirdDB, CorvaneErpBd *sqliteDB) {

@@ -11,7 +11,7 @@ QCoro::Task<QList<Configuracion>> FirebirdArtSyncStore::getConfiguraciones(qint6
 }
 
 QCoro::Task<std::optional<Articulo>> FirebirdArtSyncStore::findArticulo(QString clave, qint64 sucursalId,
-                                                                       qint64 empresaId, bool eliminado) {
+                                                                        qint64 empresaId, bool eliminado) {
     FirebirdRead<Articulo> read = co_await m_db.getArticuloByClave(clave, sucursalId, empresaId, eliminado);
     if (read.failed)
         throw Failure(QStringLiteral("No se pudo leer el artículo ") + clave + QStringLiteral(" de la base local: ") +

@@ -16,7 +16,7 @@ public:
     bool isFirebird() const override { return true; }
     QCoro::Task<QList<Configuracion>> getConfiguraciones(qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<std::optional<Articulo>> findArticulo(QString clave, qint64 sucursalId, qint64 empresaId,
-                                                     bool eliminado) override;
+                                                      bool eliminado) override;
     QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<int> syncCategorias(std::vector<Categoria> categorias, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<int> syncEtiquetas(std::vector<Etiqueta> etiquetas, qint64 empresaId, qint64 sucursalId) override;
@@ -24,7 +24,7 @@ public:
     QCoro::Task<bool> markDeleted(Articulo articulo, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<std::vector<Articulo>> getArticulosParciales(qint64 empresaId, int page, qint64 sucursalId) override;
     QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
-                                                           bool syncParcial) override;
+                                                            bool syncParcial) override;
     QCoro::Task<bool> isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) override;
 

@@ -14,7 +14,7 @@ QCoro::Task<QList<Configuracion>> SqliteArtSyncStore::getConfiguraciones(qint64 
 }
 
 QCoro::Task<std::optional<Articulo>> SqliteArtSyncStore::findArticulo(QString clave, qint64 sucursalId,
-                                                                     qint64 empresaId, bool eliminado) {
+                                                                      qint64 empresaId, bool eliminado) {
     std::optional<Articulo> found = co_await m_db.articuloDao().getByClave(clave, sucursalId, empresaId, eliminado);
     co_return found;
 }

@@ -48,19 +48,23 @@ protected:
 // its own titles and keys, and the two notifications frame it.
 TEST_P(ArtSyncBackgroundTest, ArticleTaskRunsTheBackgroundPass) {
     EXPECT_TRUE(run(QStringLiteral("sync_articles_task"), Json{{"partial", false}}));
-    EXPECT_EQ(toastTexts(),
-              (QStringList{QStringLiteral("1001|Sync de artículos Iniciada|Se encontraron los recursos suficientes para "
-                                          "iniciar la sincronización de artículos"),
-                           QStringLiteral("1002|Sincronización finalizada|Sync de artículos finalizada")}));
+    EXPECT_EQ(
+        toastTexts(),
+        (QStringList{QStringLiteral("1001|Sync de artículos Iniciada|Se encontraron los recursos suficientes para "
+                                    "iniciar la sincronización de artículos"),
+                     QStringLiteral("1002|Sincronización finalizada|Sync de artículos finalizada")}));
     const QStringList mobile = messagesUnder(QStringLiteral("MOBILE_SYNC_ARTICULOS"));
-    EXPECT_TRUE(mobile.contains(QStringLiteral("[TareaSegundoPlano]: ejecutando tarea sync_articles_task (partial=false)")));
+    EXPECT_TRUE(
+        mobile.contains(QStringLiteral("[TareaSegundoPlano]: ejecutando tarea sync_articles_task (partial=false)")));
     EXPECT_TRUE(mobile.contains(QStringLiteral("INICIANDO SINCRONIZACIÓN MOVIL DE CATEGORÍAS...")));
     EXPECT_TRUE(mobile.contains(QStringLiteral("SINCRONIZACIÓN MOVIL DE PAQUETES FINALIZADA, 1 PAQUETES GUARDADOS")));
     EXPECT_TRUE(mobile.contains(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN 0S")));
-    EXPECT_FALSE(messagesUnder(QStringLiteral("DESKTOP_SYNC_ARTICLE")).contains(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN 0S")));
+    EXPECT_FALSE(messagesUnder(QStringLiteral("DESKTOP_SYNC_ARTICLE"))
+                     .contains(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN 0S")));
     spin(20); // the summary follows on its own
-    EXPECT_TRUE(mobile.contains(QStringLiteral("RESUMEN DE SINCRONIZACIÓN:")) ||
-                messagesUnder(QStringLiteral("MOBILE_SYNC_ARTICULOS")).contains(QStringLiteral("RESUMEN DE SINCRONIZACIÓN:")));
+    EXPECT_TRUE(
+        mobile.contains(QStringLiteral("RESUMEN DE SINCRONIZACIÓN:")) ||
+        messagesUnder(QStringLiteral("MOBILE_SYNC_ARTICULOS")).contains(QStringLiteral("RESUMEN DE SINCRONIZACIÓN:")));
     EXPECT_FALSE(allMessages().contains(QStringLiteral("- Total de artículos eliminados de VELNOR: 0")));
     for (const LogEntry &e : AppLogger::instance().history()) {
         if (e.message.startsWith(QLatin1String("INICIANDO SINCRONIZACIÓN MOVIL"))) {
@@ -73,7 +77,8 @@ TEST_P(ArtSyncBackgroundTest, ArticleTaskRunsTheBackgroundPass) {
     EXPECT_NE(ArtSyncCore::cachedErpService(), nullptr);
 
     // A platform twin without a local row: the local row takes the article as its page gave it.
-    await(m_sqlite->customStatement(QStringLiteral("DELETE FROM articulos_table WHERE clave = ?"), {ErpFixture::kPlain}));
+    await(
+        m_sqlite->customStatement(QStringLiteral("DELETE FROM articulos_table WHERE clave = ?"), {ErpFixture::kPlain}));
     ASSERT_FALSE(localArticulo(ErpFixture::kPlain).has_value());
     AppLogger::instance().clearHistory();
     platform.clearRequests();
@@ -107,7 +112,8 @@ TEST_P(ArtSyncBackgroundTest, BadInputAndUnknownTasks) {
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_EQ(toasts[1].id, 1003);
     EXPECT_EQ(toasts[1].title, QStringLiteral("Error en Sync de artículos"));
-    EXPECT_TRUE(toasts[1].body.startsWith(QStringLiteral("Error en sync de artículos: Exception: El valor de \"partial\"")));
+    EXPECT_TRUE(
+        toasts[1].body.startsWith(QStringLiteral("Error en sync de artículos: Exception: El valor de \"partial\"")));
     EXPECT_EQ(countLogged(QStringLiteral("Error en sync [TareaSegundoPlano]: ")), 1);
     EXPECT_TRUE(messagesUnder(QStringLiteral("MOBILE_SYNC_ARTICULOS/MOBILE_SYNC_VENTAS")).size() == 1);
     EXPECT_EQ(ArtSyncCore::sqliteDB(), nullptr);
@@ -121,18 +127,18 @@ TEST_P(ArtSyncBackgroundTest, SalesTask) {
     CorvaneErpBd *given = nullptr;
     std::optional<bool> forced;
     bool fail = true;
-    ArticulosSyncService::setVentasRunner(VentasTaskRunner{
-        [&](CorvaneErpBd *db) {
-            if (db)
-                given = db;
-        },
-        [&](bool forceSync, std::shared_ptr<CancellationToken> token) -> QCoro::Task<> {
-            forced = forceSync;
-            EXPECT_FALSE(token->isCancelled());
-            if (fail)
-                throw Failure(QStringLiteral("falla de ventas"));
-            co_return;
-        }});
+    ArticulosSyncService::setVentasRunner(
+        VentasTaskRunner{[&](CorvaneErpBd *db) {
+                             if (db)
+                                 given = db;
+                         },
+                         [&](bool forceSync, std::shared_ptr<CancellationToken> token) -> QCoro::Task<> {
+                             forced = forceSync;
+                             EXPECT_FALSE(token->isCancelled());
+                             if (fail)
+                                 throw Failure(QStringLiteral("falla de ventas"));
+                             co_return;
+                         }});
     EXPECT_FALSE(run(QStringLiteral("ventas_sync_task")));
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_EQ(toasts[1].id, 1003);

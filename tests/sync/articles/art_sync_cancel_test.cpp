@@ -24,8 +24,7 @@ protected:
     }
 };
 
-class ArtSyncCancelPointTest : public ArtSyncFixture,
-                               public ::testing::WithParamInterface<std::tuple<StoreKind, int>> {
+class ArtSyncCancelPointTest : public ArtSyncFixture, public ::testing::WithParamInterface<std::tuple<StoreKind, int>> {
 protected:
     StoreKind storeKind() const override { return std::get<0>(GetParam()); }
     void SetUp() override {
@@ -41,7 +40,8 @@ const QList<CancelPoint> kCancelPoints = {
     {"Categories", QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE CATEGORÍAS...")},
     {"Tags", QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE ETIQUETAS...")},
     {"Articles", QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE ARTICULOS...")},
-    {"InsideAPage", QStringLiteral("ENVIANDO ARTICULO A CORVANE: ") + ErpFixture::kMultiPrice + QStringLiteral(" - Té verde 20 sobres")},
+    {"InsideAPage", QStringLiteral("ENVIANDO ARTICULO A CORVANE: ") + ErpFixture::kMultiPrice +
+                        QStringLiteral(" - Té verde 20 sobres")},
     {"Packages", QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE PAQUETES...")},
     {"Deleted", QStringLiteral("INICIANDO PROCESO DE ARTÍCULOS ELIMINADOS EN VELNOR...")},
     {"Differences", QStringLiteral("Iniciando proceso de artículos con diferencias...")},

@@ -36,8 +36,7 @@ const QList<DetailFault> kDetailFaults = {
     {"FailedSubQuery", QStringLiteral("tax"), ErpFault::graphql({QStringLiteral("Impuesto no disponible")}), false},
 };
 
-class ArtSyncDetailFaultTest : public ArtSyncFixture,
-                               public ::testing::WithParamInterface<std::tuple<StoreKind, int>> {
+class ArtSyncDetailFaultTest : public ArtSyncFixture, public ::testing::WithParamInterface<std::tuple<StoreKind, int>> {
 protected:
     StoreKind storeKind() const override { return std::get<0>(GetParam()); }
     void SetUp() override {
@@ -64,7 +63,9 @@ TEST_P(ArtSyncDetailFaultTest, DeletesOnlyOnTheErpRefusalOfTheProductQuery) {
     AppLogger::instance().clearHistory();
     syncNow();
 
-    EXPECT_EQ(countLogged(QStringLiteral("ERROR AL OBTENER DETALLES DEL ARTÍCULO ") + kPlain + QStringLiteral(" DE VELNOR: ")), 2);
+    EXPECT_EQ(countLogged(QStringLiteral("ERROR AL OBTENER DETALLES DEL ARTÍCULO ") + kPlain +
+                          QStringLiteral(" DE VELNOR: ")),
+              2);
     const QList<RecordedRequest> deletes = platformRequests("DELETE", "/Articulos");
     EXPECT_EQ(deletes.size(), c.deletes ? 1 : 0);
     if (c.deletes) {
@@ -135,7 +136,8 @@ TEST_P(ArtSyncFaultTest, APageThatKeepsFailingIsGivenUp) {
 // A tax assignment that the platform refuses fails the page; the page is handled again, the
 // article is then found as a twin, stored locally and given its taxes.
 TEST_P(ArtSyncFaultTest, RefusedTaxAssignmentRetriesThePage) {
-    platform.fail("POST", QStringLiteral("/ImpuestosArticulos"), PlatformFault::status(500, Json{{"message", "falla"}}), 1);
+    platform.fail("POST", QStringLiteral("/ImpuestosArticulos"), PlatformFault::status(500, Json{{"message", "falla"}}),
+                  1);
     syncNow();
     EXPECT_EQ(countLogged(QStringLiteral("Error al obtener articulos: ")), 1);
     EXPECT_EQ(platformRequests("POST", "/Articulos").size(), 5); // created once

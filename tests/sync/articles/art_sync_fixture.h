@@ -15,25 +15,25 @@
 #include "core/paths/app_paths.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
+#include "core/settings/utils_api_service.h"
+#include "erp/api_velnor_service.h"
 #include "erp/velnor_console.h"
 #include "erp/velnor_endpoints.h"
+#include "platform/corvane_api_service.h"
 #include "store/firebird/firebird_bd.h"
 #include "store/firebird/firebird_worker.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/articulo_dao.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "store/sqlite/sqlite_options.h"
-#include "core/settings/utils_api_service.h"
-#include "erp/api_velnor_service.h"
-#include "platform/corvane_api_service.h"
 #include "sync/articles/art_sync_core.h"
 #include "sync/articles/art_sync_steps.h"
+#include "sync/articles/desktop_art_sync_service.h"
 #include "sync/articles/firebird_art_sync_store.h"
 #include "sync/articles/sqlite_art_sync_store.h"
-#include "sync/articles/desktop_art_sync_service.h"
 
-#include <QCoro/QCoroTask>
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QStringList>
@@ -143,8 +143,8 @@ protected:
         VelnorConsole::setSinkForTests([](const QString &) {});
         AppPaths::setBaseDirForTests(m_dir.path());
 
-        platform.addUser({kPlatformUser, kPlatformPassword, 7, kEmpresa, kSucursal, QStringLiteral("ADMIN"),
-                          kPlatformUser});
+        platform.addUser(
+            {kPlatformUser, kPlatformPassword, 7, kEmpresa, kSucursal, QStringLiteral("ADMIN"), kPlatformUser});
         platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
         platform.addTipoImpuesto(Json{{"id", 2}, {"clave", "003"}, {"nombre", "IEPS"}});
         Preferences::setUrlApi(platform.baseUrl());
@@ -213,7 +213,8 @@ protected:
     // the body it was sent). 204 for an unknown key.
     void platformJoinsArticleParts() {
         platform.server().on("GET", QStringLiteral("/Articulos"), [this](const RecordedRequest &r) {
-            std::optional<Json> found = platform.articulo(r.query.queryItemValue(QStringLiteral("clave"), QUrl::FullyDecoded));
+            std::optional<Json> found =
+                platform.articulo(r.query.queryItemValue(QStringLiteral("clave"), QUrl::FullyDecoded));
             if (!found)
                 return LoopbackReply::empty(204);
             Json article = *found;

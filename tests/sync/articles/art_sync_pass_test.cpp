@@ -29,8 +29,9 @@ protected:
             return;
         platformJoinsArticleParts();
         // The platform still shows an article that the ERP has withdrawn.
-        m_deletedTwinId = platform.putArticulo(Json{{"clave", kDeleted1.toStdString()}, {"nombre", "Producto descontinuado"}})
-                              .value("id", qint64(0));
+        m_deletedTwinId =
+            platform.putArticulo(Json{{"clave", kDeleted1.toStdString()}, {"nombre", "Producto descontinuado"}})
+                .value("id", qint64(0));
     }
     qint64 m_deletedTwinId = 0;
 };
@@ -44,20 +45,17 @@ TEST_P(ArtSyncPassTest, FullPassThenNothingThenOnlyTheChanges) {
     const QStringList expected = {
         // Categories, then tags: looked up, missing, created.
         "GET /Categorias/GetByClave", "POST /Categorias", "GET /Categorias/GetByClave", "POST /Categorias",
-        "GET /Categorias/Etiqueta", "POST /Categorias/Etiqueta", "GET /Categorias/Etiqueta", "POST /Categorias/Etiqueta",
+        "GET /Categorias/Etiqueta", "POST /Categorias/Etiqueta", "GET /Categorias/Etiqueta",
+        "POST /Categorias/Etiqueta",
         // Page 0 without its package: plain (with its two taxes), multi-price, two components.
-        "GET /TiposImpuestos/GetList",
-        "GET /Articulos", "POST /Articulos", "POST /ImpuestosArticulos", "POST /ImpuestosArticulos",
-        "GET /Articulos", "POST /Articulos",
-        "GET /Articulos", "POST /Articulos",
+        "GET /TiposImpuestos/GetList", "GET /Articulos", "POST /Articulos", "POST /ImpuestosArticulos",
+        "POST /ImpuestosArticulos", "GET /Articulos", "POST /Articulos", "GET /Articulos", "POST /Articulos",
         "GET /Articulos", "POST /Articulos",
         // The package last, with its tax and its components.
-        "GET /TiposImpuestos/GetList",
-        "GET /Articulos", "POST /Articulos", "POST /ImpuestosArticulos",
+        "GET /TiposImpuestos/GetList", "GET /Articulos", "POST /Articulos", "POST /ImpuestosArticulos",
         "GET /Articulos/ComponentesByPaquete", "POST /Articulos/ComponentesPaquete",
         // Deleted in the ERP: the known twin is deleted, the unknown one left alone.
-        "GET /Articulos", "DELETE /Articulos",
-        "GET /Articulos",
+        "GET /Articulos", "DELETE /Articulos", "GET /Articulos",
         // Every article whose price or stock is new.
         "PUT /Articulos/ActualizarPrecioExistenciaByClave", "PUT /Articulos/ActualizarPrecioExistenciaByClave",
         "PUT /Articulos/ActualizarPrecioExistenciaByClave", "PUT /Articulos/ActualizarPrecioExistenciaByClave",
@@ -111,10 +109,12 @@ TEST_P(ArtSyncPassTest, FullPassThenNothingThenOnlyTheChanges) {
     ASSERT_EQ(deletes.size(), 1);
     EXPECT_EQ(deletes.front().query.queryItemValue(QStringLiteral("articulo_id")), QString::number(m_deletedTwinId));
     EXPECT_FALSE(platform.articulo(kDeleted1).has_value());
-    EXPECT_TRUE(logged(QStringLiteral("ARTÍCULO ") + kDeleted1 + QStringLiteral(" ELIMINADO CORRECTAMENTE DE CORVANE")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("ARTÍCULO ") + kDeleted1 + QStringLiteral(" ELIMINADO CORRECTAMENTE DE CORVANE")));
 
     // Pushes: the new stock and price of each article, the price of the chosen list only.
-    const QHash<QString, Json> pushes = bodiesBy(platformRequests("PUT", "/Articulos/ActualizarPrecioExistenciaByClave"), "Clave");
+    const QHash<QString, Json> pushes =
+        bodiesBy(platformRequests("PUT", "/Articulos/ActualizarPrecioExistenciaByClave"), "Clave");
     ASSERT_EQ(pushes.size(), 5);
     const Json push = pushes.value(kPlain);
     EXPECT_EQ(push.value("Empresa_Id", 0), kEmpresa);
@@ -177,7 +177,8 @@ TEST_P(ArtSyncPassTest, FullPassThenNothingThenOnlyTheChanges) {
     EXPECT_EQ(changed[kMulti]["Diferencia_Precio"], Json(false));
     EXPECT_EQ(changed[kMulti]["Existencias"], Json(9.0));
     for (const QString &call : platformCalls()) {
-        EXPECT_TRUE(call.startsWith(QLatin1String("GET ")) || call.startsWith(QLatin1String("PUT /Articulos/Actualizar")))
+        EXPECT_TRUE(call.startsWith(QLatin1String("GET ")) ||
+                    call.startsWith(QLatin1String("PUT /Articulos/Actualizar")))
             << call.toStdString();
     }
 }

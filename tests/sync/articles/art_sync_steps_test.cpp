@@ -6,7 +6,8 @@ namespace {
 class ArtSyncStepsTest : public ArtSyncTest {
 protected:
     static ImpuestoArticulo tax(const QString &clave, std::optional<qint64> id = std::nullopt,
-                                std::optional<qint64> tipo = std::nullopt, std::optional<QString> factor = std::nullopt) {
+                                std::optional<qint64> tipo = std::nullopt,
+                                std::optional<QString> factor = std::nullopt) {
         ImpuestoArticulo t;
         t.clave = clave;
         t.id = id;
@@ -37,8 +38,8 @@ protected:
 TEST_P(ArtSyncStepsTest, TaxesOfTheTwin) {
     Steps s = makeSteps();
     Articulo t = twin(QStringLiteral("K-1"));
-    t.impuestosArticulos = std::vector<ImpuestoArticulo>{tax(QStringLiteral("002"), 50, 1),
-                                                         tax(QStringLiteral("003"), std::nullopt, 2, QStringLiteral("Tasa"))};
+    t.impuestosArticulos = std::vector<ImpuestoArticulo>{
+        tax(QStringLiteral("002"), 50, 1), tax(QStringLiteral("003"), std::nullopt, 2, QStringLiteral("Tasa"))};
     Articulo a;
     a.clave = QStringLiteral("K-1");
     Articulo e = a;
@@ -68,7 +69,8 @@ TEST_P(ArtSyncStepsTest, ImagesAndCategory) {
     Articulo a;
     a.clave = QStringLiteral("K-2");
     Articulo e = a;
-    e.imagenes = std::vector<Imagen>{image(QStringLiteral("https://img/a.png")), image(QStringLiteral("https://img/b.png"))};
+    e.imagenes =
+        std::vector<Imagen>{image(QStringLiteral("https://img/a.png")), image(QStringLiteral("https://img/b.png"))};
     e.claveCategoria = QStringLiteral("cat-1");
     Categoria cat;
     cat.id = 77;
@@ -90,7 +92,8 @@ TEST_P(ArtSyncStepsTest, ImagesAndCategory) {
     EXPECT_EQ(body["categorias"][0].value("id", 0), 77);
 
     // In line: every image held with an id, the category held.
-    t.imagenes = std::vector<Imagen>{image(QStringLiteral("https://img/a.png"), 9), image(QStringLiteral("https://img/b.png"), 10)};
+    t.imagenes = std::vector<Imagen>{image(QStringLiteral("https://img/a.png"), 9),
+                                     image(QStringLiteral("https://img/b.png"), 10)};
     t.categorias = std::vector<Categoria>{cat};
     platform.clearRequests();
     EXPECT_TRUE(await(s.steps->syncChangesArticulos(a, e, t, categorias, {})));
@@ -146,7 +149,8 @@ TEST_P(ArtSyncStepsTest, DeleteArticulos) {
     platform.fail("DELETE", QStringLiteral("/Articulos"), PlatformFault::status(500, Json{{"message", "falla"}}), 1);
     EXPECT_EQ(await(s.steps->deleteArticulos({refused}, std::vector<Articulo>{t4})), 0);
     EXPECT_EQ(messagesUnder(QStringLiteral("D-4")).size(), 1);
-    EXPECT_TRUE(messagesUnder(QStringLiteral("D-4")).front().startsWith(QStringLiteral("Error al eliminar artículos: ")));
+    EXPECT_TRUE(
+        messagesUnder(QStringLiteral("D-4")).front().startsWith(QStringLiteral("Error al eliminar artículos: ")));
     EXPECT_FALSE(localArticulo(QStringLiteral("D-4"), true).has_value());
 }
 

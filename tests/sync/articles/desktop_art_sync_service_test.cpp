@@ -130,8 +130,8 @@ TEST_P(DesktopArtSyncServiceTest, RestartCancelsTheRunningPass) {
 // Intervals are clamped to 1..1440 minutes.
 TEST_P(DesktopArtSyncServiceTest, IntervalsAreClamped) {
     setSetting(QStringLiteral("SYNC_ARTICULOS"), QStringLiteral("N")); // the immediate pass only skips
-    const QList<std::pair<int, int>> cases = {{0, 1}, {-5, 1}, {1, 1}, {15, 15}, {1440, 1440}, {1441, 1440},
-                                              {100000, 1440}};
+    const QList<std::pair<int, int>> cases = {{0, 1},       {-5, 1},      {1, 1},        {15, 15},
+                                              {1440, 1440}, {1441, 1440}, {100000, 1440}};
     for (const auto &[stored, minutes] : cases) {
         Configuration::setSyncArticulosInterval(stored);
         DesktopArtSyncService::startPeriodicSync();
@@ -210,8 +210,7 @@ TEST_P(DesktopArtSyncServiceTest, LastSyncDate) {
     EXPECT_EQ(DesktopArtSyncService::getLastSyncDate(), QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9, 123)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DesktopArtSyncServiceTest,
-                         ::testing::Values(StoreKind::sqlite, StoreKind::firebird),
+INSTANTIATE_TEST_SUITE_P(Stores, DesktopArtSyncServiceTest, ::testing::Values(StoreKind::sqlite, StoreKind::firebird),
                          ::testing::PrintToStringParamName());
 
 } // namespace
