@@ -183,6 +183,42 @@ TEST_P(ArtSyncPassTest, FullPassThenNothingThenOnlyTheChanges) {
     }
 }
 
+// Partial mode: the article phase reads the local articles chosen for partial sync (none at
+// first: only the empty package list), the deleted products are read as in full mode, and only
+// the chosen articles reach the platform again.
+TEST_P(ArtSyncPassTest, PartialModeHandlesOnlyTheChosenArticles) {
+    syncNow();
+    Configuration::setSyncParcial(true);
+    AppLogger::instance().clearHistory();
+    erp.clearCalls();
+    syncNow();
+    EXPECT_TRUE(logged(QStringLiteral("No hay más artículos para sincronizar.")));
+    EXPECT_TRUE(logged(QStringLiteral("TOTAL DE ARTÍCULOS EN VELNOR: 0")));
+    EXPECT_TRUE(erp.callsTo(QStringLiteral("productList")).isEmpty());
+    EXPECT_TRUE(erp.callsTo(QStringLiteral("products")).isEmpty());
+    EXPECT_EQ(erp.callsTo(QStringLiteral("deletedProductList")).size(), 2);
+
+    if (isFirebird()) {
+        ASSERT_TRUE(m_fbDb->exec(QStringLiteral("UPDATE ARTICULOS SET SYNC_PARCIAL = 'S' WHERE CLAVE = ?"), {kMulti}));
+    } else {
+        await(m_sqlite->customStatement(QStringLiteral("UPDATE articulos_table SET sync_parcial = 'S' WHERE clave = ?"),
+                                        {kMulti}));
+    }
+    for (Json &p : erp.fixture().products)
+        if (str(p["uuid"]) == kMulti || str(p["uuid"]) == kPlain)
+            p["available"] = 21.0;
+    erp.clearCalls();
+    platform.clearRequests();
+    syncNow();
+    const QList<GraphCall> details = erp.callsTo(QStringLiteral("products"));
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.front().variables["uuids"], Json::array({kMulti.toStdString()}));
+    const QList<RecordedRequest> pushes = platformRequests("PUT", "/Articulos/ActualizarPrecioExistenciaByClave");
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(str(pushes.front().json()["Clave"]), kMulti);
+    EXPECT_TRUE(logged(QStringLiteral("TOTAL DE ARTÍCULOS EN VELNOR: 1")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ArtSyncPassTest, ::testing::Values(StoreKind::sqlite, StoreKind::firebird),
                          ::testing::PrintToStringParamName());
 
