@@ -50,8 +50,9 @@ TEST_F(SaleRegistration, AnAcceptedPostGivesOneFolioLinkOfTheSale) {
               R"({"corvane_Id":900,"corvane_Folio":"F-900","erp_Id":"DOC-1","erp_Folio":"VTA-1","documento":"VENTA",)"
               R"("fecha_Registro":"2025-03-31T12:00:00.000","cancelado":false,"articulo_Id":0})");
     ASSERT_EQ(sales.registrations().size(), 1);
-    EXPECT_EQ(sales.registrations()[0].sale,
-              client->conversor().saleState().employee ? sales.registrations()[0].sale : Json());
+    const Json posted = sales.registrations()[0].sale;
+    EXPECT_EQ(posted.value("comment", Json()), Json("Venta Orden: R-900 - Folio: F-900"));
+    EXPECT_EQ(dumpJson(posted.value("payments", Json())), R"([{"paymentId":"01","amount":"100.00"}])");
 
     // An answer without series-folio gives an empty ERP folio.
     scriptPost(LoopbackReply::json(Json{{"data", Json{{"id", "DOC-77"}}}}, 201));
