@@ -7,6 +7,8 @@ build=${CORVANE_BUILD_DIR:-$root/build/ci}
 
 [[ ${CORVANE_SKIP_INSTALL:-0} == 1 ]] || scripts/install-deps.sh
 
+scripts/check-format.sh
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVANE_WERROR=ON -DCORVANE_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"

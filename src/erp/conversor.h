@@ -23,9 +23,9 @@
 #include "records/catalogo.h"
 #include "records/categoria.h"
 #include "records/cliente_vm.h"
+#include "records/documento_folios_origen.h"
 #include "records/etiqueta.h"
 #include "records/forma_pago.h"
-#include "records/documento_folios_origen.h"
 #include "records/lista_precio.h"
 #include "records/venta.h"
 
