@@ -104,6 +104,22 @@ void FirebirdBD::logFailure(LogLevel level, const QString &prefix, const QString
     firebird_log::write(level, prefix + redact(error), key);
 }
 
+QCoro::Task<bool> FirebirdBD::writeRow(FirebirdStatement statement, LogLevel level, QString prefix, QString key) {
+    const FirebirdOutcome out = co_await execute(std::move(statement));
+    if (!out.ok) {
+        logFailure(level, prefix, out.error, key);
+        co_return false;
+    }
+    co_return out.affected > 0;
+}
+
+QCoro::Task<bool> FirebirdBD::rowExists(FirebirdStatement statement) {
+    const FirebirdOutcome out = co_await execute(std::move(statement));
+    if (!out.ok)
+        throw FirebirdError(out.error);
+    co_return !out.rows.isEmpty();
+}
+
 std::shared_ptr<FirebirdCall> FirebirdBD::dispatch(FirebirdRequest request,
                                                    std::optional<std::chrono::milliseconds> limit) {
     auto call = std::make_shared<FirebirdCall>();

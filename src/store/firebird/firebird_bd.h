@@ -226,6 +226,11 @@ private:
     void abandonWorker();
     FirebirdWorker *worker();
     void logFailure(LogLevel level, const QString &prefix, const QString &error, const QString &key) const;
+    // Runs one insert or update; a failure is logged with the prefix under the key. True when a
+    // row was written.
+    QCoro::Task<bool> writeRow(FirebirdStatement statement, LogLevel level, QString prefix, QString key);
+    // Runs one look-up; true when it found a row. A failed look-up throws FirebirdError.
+    QCoro::Task<bool> rowExists(FirebirdStatement statement);
     // The column probe used by the migration and by the sale writes.
     QCoro::Task<FirebirdOutcome> columnExists(const QString &table, const QString &column);
     struct VentaColumns {

@@ -115,13 +115,9 @@ QCoro::Task<bool> FirebirdBD::insertArticulo(Articulo articulo) {
                           bindInt(articulo.empresaApiId), bindInt(articulo.sucursalApiId), articulo.syncParcial,
                           flag(true), flag(articulo.eliminado)},
                          FirebirdStatementKind::returning};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al guardar artículo: "), out.error,
-                   firebird_log::saveArticuloError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written = co_await writeRow(
+        std::move(st), LogLevel::error, QStringLiteral("Error al guardar artículo: "), firebird_log::saveArticuloError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::updateArticulo(Articulo articulo) {
@@ -376,13 +372,10 @@ QCoro::Task<bool> FirebirdBD::insertExistenciaPublicacion(ExistenciaPublicacion 
                          {bindText(entry.claveArticulo), bindText(entry.claveAlmacen), bindReal(entry.existencia),
                           bindReal(entry.existAnterior), bindInt(entry.empresaApiId), bindInt(entry.sucursalApiId)},
                          FirebirdStatementKind::returning};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al guardar existencia de publicación: "), out.error,
-                   firebird_log::saveExistenciaError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written = co_await writeRow(std::move(st), LogLevel::error,
+                                           QStringLiteral("Error al guardar existencia de publicación: "),
+                                           firebird_log::saveExistenciaError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::updateExistenciaPublicacion(ExistenciaPublicacion entry) {
@@ -395,13 +388,10 @@ QCoro::Task<bool> FirebirdBD::updateExistenciaPublicacion(ExistenciaPublicacion 
                          {bindReal(entry.existencia), bindReal(entry.existAnterior), bindText(entry.claveArticulo),
                           bindText(entry.claveAlmacen), bindInt(entry.empresaApiId), bindInt(entry.sucursalApiId)},
                          FirebirdStatementKind::write};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al actualizar existencia de publicación: "), out.error,
-                   firebird_log::updateExistenciaError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written = co_await writeRow(std::move(st), LogLevel::error,
+                                           QStringLiteral("Error al actualizar existencia de publicación: "),
+                                           firebird_log::updateExistenciaError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::insertPrecioPublicacion(PrecioPublicacion entry) {
@@ -414,13 +404,10 @@ QCoro::Task<bool> FirebirdBD::insertPrecioPublicacion(PrecioPublicacion entry) {
                          {bindText(entry.claveArticulo), bindText(entry.claveListaPrecio), bindReal(entry.precio),
                           bindReal(entry.precioAnterior), bindInt(entry.empresaApiId), bindInt(entry.sucursalApiId)},
                          FirebirdStatementKind::returning};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al guardar precio de publicación: "), out.error,
-                   firebird_log::savePrecioError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::error, QStringLiteral("Error al guardar precio de publicación: "),
+                          firebird_log::savePrecioError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::updatePrecioPublicacion(PrecioPublicacion entry) {
@@ -433,13 +420,10 @@ QCoro::Task<bool> FirebirdBD::updatePrecioPublicacion(PrecioPublicacion entry) {
                          {bindReal(entry.precio), bindReal(entry.precioAnterior), bindText(entry.claveArticulo),
                           bindText(entry.claveListaPrecio), bindInt(entry.empresaApiId), bindInt(entry.sucursalApiId)},
                          FirebirdStatementKind::write};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al actualizar precio de publicación: "), out.error,
-                   firebird_log::updatePrecioError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::error, QStringLiteral("Error al actualizar precio de publicación: "),
+                          firebird_log::updatePrecioError);
+    co_return written;
 }
 
 // ---- Categories and tags ----
@@ -459,10 +443,8 @@ QCoro::Task<int> FirebirdBD::syncCategorias(std::vector<Categoria> categorias, q
                            "AND SUCURSAL_API_ID = ?"),
             {bindText(categoria.claveCategoria), bindInt(categoria.empresaApiId), bindInt(categoria.sucursalApiId)},
             FirebirdStatementKind::select};
-        const FirebirdOutcome out = co_await execute(std::move(st));
-        if (!out.ok)
-            throw FirebirdError(out.error);
-        if (!out.rows.isEmpty())
+        const bool exists = co_await rowExists(std::move(st));
+        if (exists)
             continue;
         categoria.id.reset();
         const bool saved = co_await saveCategoria(categoria);
@@ -499,13 +481,10 @@ QCoro::Task<bool> FirebirdBD::saveCategoria(Categoria categoria) {
         st.params << *categoria.id;
         st.kind = FirebirdStatementKind::write;
     }
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::info, QStringLiteral("Error al guardar categoría: "), out.error,
-                   firebird_log::saveCategoriaError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::info, QStringLiteral("Error al guardar categoría: "),
+                          firebird_log::saveCategoriaError);
+    co_return written;
 }
 
 QCoro::Task<int> FirebirdBD::syncEtiquetas(std::vector<Etiqueta> etiquetas, qint64 empresaId, qint64 sucursalId) {
@@ -523,10 +502,8 @@ QCoro::Task<int> FirebirdBD::syncEtiquetas(std::vector<Etiqueta> etiquetas, qint
                            "AND SUCURSAL_API_ID = ?"),
             {bindText(etiqueta.claveEtiqueta), bindInt(etiqueta.empresaApiId), bindInt(etiqueta.sucursalApiId)},
             FirebirdStatementKind::select};
-        const FirebirdOutcome out = co_await execute(std::move(st));
-        if (!out.ok)
-            throw FirebirdError(out.error);
-        if (!out.rows.isEmpty())
+        const bool exists = co_await rowExists(std::move(st));
+        if (exists)
             continue;
         etiqueta.id.reset();
         const bool saved = co_await saveEtiqueta(etiqueta);
@@ -565,13 +542,9 @@ QCoro::Task<bool> FirebirdBD::saveEtiqueta(Etiqueta etiqueta) {
         st.params << *etiqueta.id;
         st.kind = FirebirdStatementKind::write;
     }
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::info, QStringLiteral("Error al guardar etiqueta: "), out.error,
-                   firebird_log::saveEtiquetaError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written = co_await writeRow(std::move(st), LogLevel::info, QStringLiteral("Error al guardar etiqueta: "),
+                                           firebird_log::saveEtiquetaError);
+    co_return written;
 }
 
 } // namespace corvane

@@ -179,12 +179,8 @@ QCoro::Task<bool> FirebirdBD::insertVenta(Venta venta) {
               << bindInt(venta.empresaApiId) << bindInt(venta.sucursalApiId);
     if (columns->apiId && columns->registrado)
         st.params << venta.registrado.value_or(QStringLiteral("SI"));
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, prefix, out.error, firebird_log::saveVentaError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written = co_await writeRow(std::move(st), LogLevel::error, prefix, firebird_log::saveVentaError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::updateVenta(Venta venta) {
@@ -280,13 +276,10 @@ QCoro::Task<bool> FirebirdBD::insertDocumentoFoliosOrigen(DocumentoFoliosOrigen 
                           documento.articuloId.value_or(0), documento.cancelado, bindInt(documento.empresaApiId),
                           bindInt(documento.sucursalApiId)},
                          FirebirdStatementKind::returning};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al guardar documento folios origen: "), out.error,
-                   firebird_log::saveDocFoliosError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::error, QStringLiteral("Error al guardar documento folios origen: "),
+                          firebird_log::saveDocFoliosError);
+    co_return written;
 }
 
 QCoro::Task<FirebirdRead<std::vector<DocumentoFoliosOrigen>>> FirebirdBD::getDocumentosFoliosOrigen(qint64 corvaneId) {

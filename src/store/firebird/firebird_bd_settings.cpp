@@ -67,13 +67,10 @@ QCoro::Task<bool> FirebirdBD::insertConfiguracion(Configuracion row) {
                                         "VALUES (?, ?, ?, ?) RETURNING 1 AS AFFECTED"),
                          {row.nombre, row.valor, bindInt(row.empresaApiId), bindInt(row.sucursalApiId)},
                          FirebirdStatementKind::returning};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::info, QStringLiteral("Error al guardar configuración: "), out.error,
-                   firebird_log::saveConfigError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::info, QStringLiteral("Error al guardar configuración: "),
+                          firebird_log::saveConfigError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::updateConfiguracion(Configuracion row) {
@@ -86,13 +83,10 @@ QCoro::Task<bool> FirebirdBD::updateConfiguracion(Configuracion row) {
                                         "AND SUCURSAL_API_ID = ?"),
                          {row.valor, row.nombre, bindInt(row.empresaApiId), bindInt(row.sucursalApiId)},
                          FirebirdStatementKind::write};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::info, QStringLiteral("Error al actualizar configuración: "), out.error,
-                   firebird_log::updateConfigError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::info, QStringLiteral("Error al actualizar configuración: "),
+                          firebird_log::updateConfigError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::deleteConfiguracion(Configuracion row) {
@@ -103,13 +97,10 @@ QCoro::Task<bool> FirebirdBD::deleteConfiguracion(Configuracion row) {
                                         "SUCURSAL_API_ID = ?"),
                          {row.nombre, bindInt(row.empresaApiId), bindInt(row.sucursalApiId)},
                          FirebirdStatementKind::write};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::info, QStringLiteral("Error al eliminar configuración: "), out.error,
-                   firebird_log::deleteConfigError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written =
+        co_await writeRow(std::move(st), LogLevel::info, QStringLiteral("Error al eliminar configuración: "),
+                          firebird_log::deleteConfigError);
+    co_return written;
 }
 
 QCoro::Task<int> FirebirdBD::masiveSaveConfiguraciones(QList<Configuracion> rows) {
@@ -161,13 +152,9 @@ QCoro::Task<bool> FirebirdBD::insertEmpresa(Empresa empresa) {
                           bindText(empresa.password), bindText(empresa.token), bindDateTime(empresa.fechaExpira),
                           bindDateTime(empresa.fechaUltimaSincro)},
                          FirebirdStatementKind::returning};
-    const FirebirdOutcome out = co_await execute(std::move(st));
-    if (!out.ok) {
-        logFailure(LogLevel::error, QStringLiteral("Error al guardar empresa: "), out.error,
-                   firebird_log::saveEmpresaError);
-        co_return false;
-    }
-    co_return out.affected > 0;
+    const bool written = co_await writeRow(std::move(st), LogLevel::error, QStringLiteral("Error al guardar empresa: "),
+                                           firebird_log::saveEmpresaError);
+    co_return written;
 }
 
 QCoro::Task<bool> FirebirdBD::updateEmpresa(Empresa empresa) {
