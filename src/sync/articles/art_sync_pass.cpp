@@ -75,8 +75,9 @@ private:
     QCoro::Task<> deletedArticles();
     QCoro::Task<> differences();
     QCoro::Task<> finish();
-    // Logs a failed page and tells whether the page loop goes on.
-    QCoro::Task<bool> pageFailed(std::exception_ptr failure, bool anyFetched, int page, int &attempts);
+    // Tells whether the page loop stops: at its end, or after a failed page (logged) that is
+    // not tried again.
+    QCoro::Task<bool> pageLoopStops(bool over, std::exception_ptr failure, bool anyFetched, int page, int &attempts);
 
     ArtSyncPassEnv m_env;
     const ArtSyncProfile &m_profile;
@@ -184,17 +185,22 @@ QCoro::Task<> PassRun::categoriesAndTags() {
          QStringLiteral(" NUEVAS ETIQUETAS GUARDADAS"));
 }
 
-QCoro::Task<bool> PassRun::pageFailed(std::exception_ptr failure, bool anyFetched, int page, int &attempts) {
+QCoro::Task<bool> PassRun::pageLoopStops(bool over, std::exception_ptr failure, bool anyFetched, int page,
+                                         int &attempts) {
+    if (over)
+        co_return true;
+    if (!failure)
+        co_return false;
     error(QStringLiteral("Error al obtener articulos: ") + syncFailureText(failure));
     co_await Pauses::pause(ArtSyncPass::kFailedPagePause);
     if (!anyFetched)
-        co_return false;
+        co_return true;
     if (++attempts >= ArtSyncPass::kMaxPageAttempts) {
         error(QStringLiteral("SE ABANDONA LA PÁGINA ") + QString::number(page) + QStringLiteral(" TRAS ") +
               QString::number(attempts) + QStringLiteral(" INTENTOS FALLIDOS"));
-        co_return false;
+        co_return true;
     }
-    co_return true;
+    co_return false;
 }
 
 QCoro::Task<> PassRun::articles() {
@@ -253,13 +259,9 @@ QCoro::Task<> PassRun::articles() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (over)
+        const bool stop = co_await pageLoopStops(over, failure, anyFetched, page, attempts);
+        if (stop)
             break;
-        if (failure) {
-            const bool again = co_await pageFailed(failure, anyFetched, page, attempts);
-            if (!again)
-                break;
-        }
     }
 
     info(QStringLiteral("DESCARGA DE ARTICULOS VELNOR FINALIZADA"));
@@ -310,13 +312,9 @@ QCoro::Task<> PassRun::deletedArticles() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (over)
+        const bool stop = co_await pageLoopStops(over, failure, anyFetched, page, attempts);
+        if (stop)
             break;
-        if (failure) {
-            const bool again = co_await pageFailed(failure, anyFetched, page, attempts);
-            if (!again)
-                break;
-        }
     }
     checkpoint();
     const int deleted = co_await m_steps->deleteArticulos(std::move(packages));
