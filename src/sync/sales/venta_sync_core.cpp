@@ -1,7 +1,7 @@
 #include "sync/sales/venta_sync_core.h"
 
+#include "sync/sales/received_sales.h"
 #include "sync/sales/sales_failure.h"
-#include "sync/sales/sales_pause.h"
 #include "sync/sales/sales_window.h"
 #include "sync/sales/sqlite_sales_store.h"
 #include "sync/sales/ventas_push_service.h"
@@ -116,34 +116,10 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
              end.toString(QStringLiteral("yyyy-MM-dd")));
         const std::vector<SalesChunk> chunks = salesChunks(start, end);
 
-        std::vector<Venta> ventas;
-        QString lastError;
-        for (std::size_t i = 0; i < chunks.size(); ++i) {
-            const int k = int(i) + 1;
-            std::exception_ptr chunkFailure;
-            std::optional<std::vector<Venta>> list;
-            try {
-                list = co_await s.apiService->getOrdenesRecibidas(chunks[i].start, chunks[i].end,
-                                                                  Preferences::sucursalId());
-            } catch (...) {
-                chunkFailure = std::current_exception();
-            }
-            if (chunkFailure) {
-                lastError = salesFailureText(chunkFailure);
-                warning(QStringLiteral("⚠️ Error al obtener ventas (chunk %1): ").arg(k) + lastError);
-                continue;
-            }
-            if (list && !list->empty()) {
-                info(QStringLiteral("  ✓ %1 ventas obtenidas (chunk %2/%3)")
-                         .arg(list->size())
-                         .arg(k)
-                         .arg(chunks.size()));
-                for (Venta &v : *list)
-                    ventas.push_back(std::move(v));
-            }
-            if (i + 1 < chunks.size())
-                co_await SalesPause::wait(500ms);
-        }
+        ReceivedSales received =
+            co_await fetchReceivedSales(*s.apiService, chunks, VentaSyncCore::kTitle, VentaSyncCore::kKey);
+        std::vector<Venta> ventas = std::move(received.ventas);
+        const QString lastError = received.lastError;
 
         if (ventas.empty()) {
             info(QStringLiteral("ℹ️ Sin ventas nuevas"));
