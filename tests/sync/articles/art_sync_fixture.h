@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/loopback_session.h"
+
 #include "support/erp_double.h"
 #include "support/firebird_test_db.h"
 #include "support/platform_double.h"
@@ -137,28 +139,10 @@ protected:
         ASSERT_TRUE(erp.isListening());
         Pauses::setScaleForTests(0);
         TimeLimits::setScaleForTests(0.01);
-        AppLogger::instance().setConsoleEnabled(false);
-        AppLogger::instance().clearHistory();
-        DebugOutput::setPrintSinkForTests([](const QString &) {});
-        VelnorConsole::setSinkForTests([](const QString &) {});
-        AppPaths::setBaseDirForTests(m_dir.path());
-
-        platform.addUser(
-            {kPlatformUser, kPlatformPassword, 7, kEmpresa, kSucursal, QStringLiteral("ADMIN"), kPlatformUser});
+        signInLoopback(platform, erp, m_dir.path(),
+                       {kPlatformUser, kPlatformPassword, kErpEmail, kErpPassword, kEmpresa, kSucursal});
         platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
         platform.addTipoImpuesto(Json{{"id", 2}, {"clave", "003"}, {"nombre", "IEPS"}});
-        Preferences::setUrlApi(platform.baseUrl());
-        Preferences::setUsername(kPlatformUser);
-        Preferences::setPassword(OpenEncrypter().encripter(kPlatformPassword));
-        Preferences::setEmpresaId(kEmpresa);
-        Preferences::setSucursalId(kSucursal);
-        Preferences::setUserId(7);
-
-        erp.setAccount(kErpEmail, kErpPassword, 17);
-        VelnorEndpoints endpoints;
-        endpoints.apiBase = erp.apiBase();
-        endpoints.loginBase = erp.loginBase();
-        VelnorEndpoints::setForTests(endpoints);
 
         Configuration::setUseSyncService(storeKind() == StoreKind::firebird);
         if (storeKind() == StoreKind::firebird) {

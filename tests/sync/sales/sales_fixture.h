@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/loopback_session.h"
 #include "sync/sync_test_wait.h"
 
 #include "support/erp_double.h"
@@ -140,26 +141,8 @@ protected:
         TimeLimits::setScaleForTests(1);
         pauses().clear();
         SalesPause::setForTests(&recordPause);
-        AppLogger::instance().setConsoleEnabled(false);
-        AppLogger::instance().clearHistory();
-        DebugOutput::setPrintSinkForTests([](const QString &) {});
-        VelnorConsole::setSinkForTests([](const QString &) {});
-        AppPaths::setBaseDirForTests(m_dir.path());
-
-        platform.addUser(
-            {kPlatformUser, kPlatformPassword, 7, kEmpresa, kSucursal, QStringLiteral("ADMIN"), kPlatformUser});
-        Preferences::setUrlApi(platform.baseUrl());
-        Preferences::setUsername(kPlatformUser);
-        Preferences::setPassword(OpenEncrypter().encripter(kPlatformPassword));
-        Preferences::setEmpresaId(kEmpresa);
-        Preferences::setSucursalId(kSucursal);
-        Preferences::setUserId(7);
-
-        erp.setAccount(kErpEmail, kErpPassword, 17);
-        VelnorEndpoints endpoints;
-        endpoints.apiBase = erp.apiBase();
-        endpoints.loginBase = erp.loginBase();
-        VelnorEndpoints::setForTests(endpoints);
+        signInLoopback(platform, erp, m_dir.path(),
+                       {kPlatformUser, kPlatformPassword, kErpEmail, kErpPassword, kEmpresa, kSucursal});
 
         Configuration::setUseSyncService(isFirebird());
         if (isFirebird()) {
