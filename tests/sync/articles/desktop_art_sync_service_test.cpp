@@ -37,11 +37,13 @@ TEST_P(DesktopArtSyncServiceTest, RequestsDuringAPassJoinIt) {
     EXPECT_TRUE(waitPassEnd());
     EXPECT_FALSE(DesktopArtSyncService::mutex().isLocked());
 
-    // A new request after the end starts a new pass, with a facade built anew.
+    // A new request after the end starts a new pass, with a facade built anew. The joining
+    // request may already have dropped the first pass's facade, depending on how far that pass
+    // had got, so the one cached now can be null.
     const auto facade = DesktopArtSyncService::cachedErpService();
-    ASSERT_NE(facade, nullptr);
     syncNow();
     EXPECT_EQ(passesStarted(), 2);
+    ASSERT_NE(DesktopArtSyncService::cachedErpService(), nullptr);
     EXPECT_NE(DesktopArtSyncService::cachedErpService(), facade);
     EXPECT_NE(DesktopArtSyncService::cachedPlatformService(), nullptr);
 }
