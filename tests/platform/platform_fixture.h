@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/await_task.h"
 #include "support/platform_double.h"
 #include "support/scoped_preferences.h"
 
@@ -66,21 +67,8 @@ protected:
         Clock::setForTests({});
     }
 
-    // QCoro::waitFor that also returns when the task fails (QCoro 0.8's own then never
-    // returns) and rethrows the failure.
-    template <typename T> T run(QCoro::Task<T> &&task) {
-        std::exception_ptr failure;
-        std::optional<T> result = QCoro::waitFor(catching(std::move(task), failure));
-        if (failure)
-            std::rethrow_exception(failure);
-        return std::move(*result);
-    }
-    void run(QCoro::Task<> &&task) {
-        std::exception_ptr failure;
-        QCoro::waitFor(catchingVoid(std::move(task), failure));
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    // Waits for a task, rethrowing what it threw.
+    template <typename T> T run(QCoro::Task<T> &&task) { return test::await(std::move(task)); }
 
     // Session settings of a raw client, as the service builds them.
     CorvaneApiConfig config(const QString &token = {}) const {
@@ -110,26 +98,6 @@ protected:
         for (const QString &line : printed)
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
-    }
-
-    template <typename T>
-    static QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr &failure) {
-        try {
-            T value = co_await std::move(task);
-            co_return std::optional<T>(std::move(value));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        co_return std::nullopt;
-    }
-    static QCoro::Task<bool> catchingVoid(QCoro::Task<> task, std::exception_ptr &failure) {
-        try {
-            co_await std::move(task);
-            co_return true;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        co_return false;
     }
 
     ScopedPreferences prefs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "erp/erp_test_fixture.h"
+#include "support/await_task.h"
 #include "support/erp_sale_double.h"
 
 #include <QCoro/QCoroTask>
@@ -39,28 +40,6 @@ protected:
     }
 
     std::shared_ptr<APIVelnor> saleClient() { return std::make_shared<APIVelnor>(saleSettings(erp.issueToken())); }
-
-    // Waits for a task and hands back its result or its failure (QCoro::waitFor never
-    // returns when the task fails).
-    template <typename T> static T await(QCoro::Task<T> task) {
-        std::exception_ptr error;
-        std::optional<T> result = QCoro::waitFor(catching(std::move(task), error));
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*result);
-    }
-
-    template <typename T>
-    static QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr &error) {
-        std::optional<T> result;
-        try {
-            T value = co_await std::move(task);
-            result = std::move(value);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        co_return result;
-    }
 
     ErpSaleDouble sales{erp};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/await_task.h"
 #include "support/firebird_test_db.h"
 
 #include "core/log/app_logger.h"
@@ -24,44 +25,9 @@
 
 namespace corvane::test {
 
-// Waits for a task on a nested event loop and rethrows what it threw. (QCoro 0.8's waitFor
-// never returns when the task throws.)
-template <typename T> QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> captureOutcome(QCoro::Task<T> task) {
-    std::exception_ptr error;
-    try {
-        T value = co_await std::move(task);
-        co_return std::pair<std::optional<T>, std::exception_ptr>(std::move(value), nullptr);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_return std::pair<std::optional<T>, std::exception_ptr>(std::nullopt, error);
-}
-
-struct CaughtError {
-    std::exception_ptr error; // (QCoro's Task cannot carry an exception_ptr itself)
-};
-
-inline QCoro::Task<CaughtError> captureVoid(QCoro::Task<void> task) {
-    CaughtError caught;
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        caught.error = std::current_exception();
-    }
-    co_return caught;
-}
-
+// Waits for a task, rethrowing what it threw.
 template <typename T> T run(QCoro::Task<T> &&task) {
-    if constexpr (std::is_void_v<T>) {
-        const CaughtError caught = QCoro::waitFor(captureVoid(std::move(task)));
-        if (caught.error)
-            std::rethrow_exception(caught.error);
-    } else {
-        auto outcome = QCoro::waitFor(captureOutcome<T>(std::move(task)));
-        if (outcome.second)
-            std::rethrow_exception(outcome.second);
-        return std::move(*outcome.first);
-    }
+    return await(std::move(task));
 }
 
 // Short limits so that time-out paths take a fraction of a second.

@@ -4,6 +4,7 @@
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/sqlite_error.h"
 #include "store/sqlite/sqlite_options.h"
+#include "support/await_task.h"
 #include "support/temp_dir.h"
 
 #include <QCoro/QCoroTask>
@@ -102,55 +103,6 @@ private:
     QString m_name;
     QString m_lastError;
 };
-
-// Runs the event loop until `task` is done. QCoro 0.8's waitFor never returns for a task
-// that finished before the loop started (its quit comes before exec), which is what a
-// statement on a closed or failed object does.
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T> *out, std::exception_ptr *error, bool *done,
-                         QEventLoop *loop) {
-    try {
-        out->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-inline QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::exception_ptr *error, bool *done, QEventLoop *loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-template <typename T> T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = settle(std::move(task), &out, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-inline void await(QCoro::Task<void> task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = settleVoid(std::move(task), &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 class SqliteTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "sync/loopback_session.h"
 
+#include "support/await_task.h"
 #include "support/erp_double.h"
 #include "support/firebird_test_db.h"
 #include "support/platform_double.h"
@@ -54,54 +55,6 @@ inline void PrintTo(const QString &text, std::ostream *os) {
 }
 
 namespace corvane::test {
-
-// Runs the event loop until the task ends (also when it ends before the loop starts).
-namespace detail {
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T> *out, std::exception_ptr *error, bool *done,
-                     QEventLoop *loop) {
-    try {
-        out->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-inline QCoro::Task<> settleVoid(QCoro::Task<> task, std::exception_ptr *error, bool *done, QEventLoop *loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-} // namespace detail
-
-template <typename T> T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = detail::settle(std::move(task), &out, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-inline void await(QCoro::Task<> task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = detail::settleVoid(std::move(task), &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 // Lets the event loop run for a while (timers, posted calls).
 inline void spin(int milliseconds) {
