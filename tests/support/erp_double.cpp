@@ -269,26 +269,33 @@ bool ErpDouble::tokenIsValid(const QByteArray &authorization) const {
     return Clock::nowUtc().toSecsSinceEpoch() < payload.value("exp", qint64(0));
 }
 
+// The scripted fault of a login step, if any: an answer to give instead, or a delay to add.
+std::optional<LoopbackReply> ErpDouble::loginStepFault(const QString &step, std::chrono::milliseconds &wait) {
+    const auto taken = takeFault({step});
+    if (!taken)
+        return std::nullopt;
+    const ErpFault &fault = taken->second;
+    switch (fault.kind) {
+    case ErpFault::Kind::httpStatus:
+        return LoopbackReply::text(fault.body, fault.status, "application/json");
+    case ErpFault::Kind::never:
+        return LoopbackReply::noAnswer();
+    case ErpFault::Kind::malformedBody:
+        return LoopbackReply::text("<html>502 Bad Gateway</html>", 200, "text/html");
+    case ErpFault::Kind::delay:
+        wait = fault.wait;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
 LoopbackReply ErpDouble::handleAccount(const RecordedRequest &request) {
     ++m_accountCount;
-    const auto taken = takeFault({QStringLiteral("account")});
-    const std::optional<ErpFault> fault = taken ? std::optional<ErpFault>(taken->second) : std::nullopt;
     std::chrono::milliseconds wait{0};
-    if (fault) {
-        switch (fault->kind) {
-        case ErpFault::Kind::httpStatus:
-            return LoopbackReply::text(fault->body, fault->status, "application/json");
-        case ErpFault::Kind::never:
-            return LoopbackReply::noAnswer();
-        case ErpFault::Kind::malformedBody:
-            return LoopbackReply::text("<html>502 Bad Gateway</html>", 200, "text/html");
-        case ErpFault::Kind::delay:
-            wait = fault->wait;
-            break;
-        default:
-            break;
-        }
-    }
+    if (std::optional<LoopbackReply> faulted = loginStepFault(QStringLiteral("account"), wait))
+        return *faulted;
     Json body;
     try {
         body = request.json();
@@ -313,24 +320,9 @@ LoopbackReply ErpDouble::handleAccount(const RecordedRequest &request) {
 }
 
 LoopbackReply ErpDouble::handleLogin(const RecordedRequest &request) {
-    const auto taken = takeFault({QStringLiteral("login")});
-    const std::optional<ErpFault> fault = taken ? std::optional<ErpFault>(taken->second) : std::nullopt;
     std::chrono::milliseconds wait{0};
-    if (fault) {
-        switch (fault->kind) {
-        case ErpFault::Kind::httpStatus:
-            return LoopbackReply::text(fault->body, fault->status, "application/json");
-        case ErpFault::Kind::never:
-            return LoopbackReply::noAnswer();
-        case ErpFault::Kind::malformedBody:
-            return LoopbackReply::text("<html>502 Bad Gateway</html>", 200, "text/html");
-        case ErpFault::Kind::delay:
-            wait = fault->wait;
-            break;
-        default:
-            break;
-        }
-    }
+    if (std::optional<LoopbackReply> faulted = loginStepFault(QStringLiteral("login"), wait))
+        return *faulted;
     Json body;
     try {
         body = request.json();

@@ -129,6 +129,7 @@ public:
 private:
     LoopbackReply handleAccount(const RecordedRequest &request);
     LoopbackReply handleLogin(const RecordedRequest &request);
+    std::optional<LoopbackReply> loginStepFault(const QString &step, std::chrono::milliseconds &wait);
     LoopbackReply handleGraph(const RecordedRequest &request);
     std::optional<std::pair<QString, ErpFault>> takeFault(const QStringList &targets);
     bool tokenIsValid(const QByteArray &authorization) const;
