@@ -137,7 +137,7 @@ start)
   root="$dir/server"
   db="$dir/corvane_test.fdb"
   rm -rf "$root" "$dir/lock" "$dir/tmp" "$db"
-  install -d -o firebird -g firebird -m 0770 "$dir" "$root" "$dir/lock" "$dir/tmp"
+  install -d -o firebird -g firebird -m 0770 "$dir"
 
   first=${CORVANE_FB_PORT:-3050}
   if port_open "$first"; then
@@ -148,6 +148,7 @@ start)
       "SYSDBA password; starting a private server on the next free port (tests of the default port" \
       "3050 will fail)" >&2
   fi
+  install -d -o firebird -g firebird -m 0770 "$root" "$dir/lock" "$dir/tmp"
   password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   make_root "$first"
   port=""

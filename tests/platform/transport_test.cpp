@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -134,15 +135,36 @@ TEST_F(TransportTest, NoAnswerWithinTheLimitIsAHostFailure) {
 }
 
 TEST_F(TransportTest, AnswerHeadersInTimeAndSlowBodyIsNotCutByTheLimit) {
-    TimeLimits::setScaleForTests(0.002); // 240 ms, up to the headers
-    platform.server().on("GET", "/cuerpo", [](const RecordedRequest &) {
+    // The headers go out at once; the double then sends the body in three parts, half a limit
+    // apart, so the whole body arrives well after the limit (counted from the request) has
+    // passed, while no part waits as long as a limit. The parts follow the double's own event
+    // (headers sent), on precise timers: the limit's own timer, started before the request,
+    // always comes due first.
+    TimeLimits::setScaleForTests(0.01); // 120 s -> 1.2 s, up to the headers
+    const std::chrono::milliseconds limit = TimeLimits::scaled(120s);
+    LoopbackServer &server = platform.server();
+    server.on("GET", "/cuerpo", [](const RecordedRequest &) {
         LoopbackReply r = LoopbackReply::json(Json::object({{"ok", true}}));
-        r.bodyDelay = 500ms;
+        r.holdBody = true;
         return r;
     });
+    QTimer parts;
+    parts.setTimerType(Qt::PreciseTimer);
+    parts.setInterval(limit / 2);
+    int sent = 0;
+    QObject::connect(&parts, &QTimer::timeout, &server, [&] {
+        ++sent;
+        if (server.sendHeldBodies(sent < 3 ? 4 : -1) == 0)
+            parts.stop();
+    });
+    QObject::connect(&server, &LoopbackServer::bodyHeld, &parts, qOverload<>(&QTimer::start));
+    QElapsedTimer clock;
+    clock.start();
     const ApiResult r = get(QStringLiteral("cuerpo"));
-    EXPECT_TRUE(r.status);
+    EXPECT_TRUE(r.status) << r.text.toStdString();
     EXPECT_EQ(r.text, QStringLiteral(R"({"ok":true})"));
+    EXPECT_EQ(sent, 3);
+    EXPECT_GT(clock.elapsed(), limit.count()) << "the body came after the limit";
 }
 
 TEST_F(TransportTest, RefusedConnectionAndBadBaseAreHostFailures) {

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace corvane::test {
 
 namespace {
@@ -48,6 +50,8 @@ struct LoopbackServer::Pending {
         , socket(s) {}
     QHttpServerResponder responder;
     QPointer<QTcpSocket> socket;
+    QByteArray heldBody; // the part of a held body not written yet
+    bool holding = false;
 };
 
 QByteArray RecordedRequest::header(const QByteArray &name) const {
@@ -203,6 +207,13 @@ void LoopbackServer::answer(const std::shared_ptr<Pending> &pending, const Loopb
         return;
     }
     sendHead(pending, reply);
+    if (reply.holdBody) {
+        pending->responder.writeBody(QByteArray()); // ends the headers
+        pending->heldBody = reply.body;
+        pending->holding = true;
+        emit bodyHeld();
+        return;
+    }
     if (reply.bodyDelay.count() > 0) {
         pending->responder.writeBody(QByteArray()); // ends the headers
         QTimer::singleShot(reply.bodyDelay, this, [this, pending, body = reply.body] {
@@ -214,6 +225,24 @@ void LoopbackServer::answer(const std::shared_ptr<Pending> &pending, const Loopb
     }
     pending->responder.writeBody(reply.body);
     release(pending);
+}
+
+int LoopbackServer::sendHeldBodies(qsizetype bytes) {
+    int stillHeld = 0;
+    const QList<std::shared_ptr<Pending>> pending = m_pending;
+    for (const std::shared_ptr<Pending> &p : pending) {
+        if (!p->holding)
+            continue;
+        const qsizetype n = bytes < 0 ? p->heldBody.size() : std::min(bytes, p->heldBody.size());
+        if (p->socket)
+            p->socket->write(p->heldBody.left(n));
+        p->heldBody.remove(0, n);
+        if (p->heldBody.isEmpty() || !p->socket)
+            release(p);
+        else
+            ++stillHeld;
+    }
+    return stillHeld;
 }
 
 void LoopbackServer::sendHead(const std::shared_ptr<Pending> &pending, const LoopbackReply &reply) {

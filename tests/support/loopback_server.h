@@ -43,6 +43,7 @@ struct LoopbackReply {
     std::chrono::milliseconds delay{0};     // wait before the status line
     std::chrono::milliseconds bodyDelay{0}; // status line and headers at once, the body after this
     bool never = false;                     // no answer at all (time-out tests)
+    bool holdBody = false; // status line and headers at once, the body as the test sends it (sendHeldBodies)
 
     static LoopbackReply json(const Json &body, int status = 200);
     static LoopbackReply text(const QByteArray &body, int status = 200,
@@ -77,6 +78,10 @@ public:
     void on(const QByteArray &method, const QString &path, Handler handler);
     void setFallback(Handler handler);
 
+    // Writes the next `bytes` of every held body (the whole rest when `bytes` is negative); an
+    // answer whose body is complete is finished. Returns how many answers still hold a part.
+    int sendHeldBodies(qsizetype bytes = -1);
+
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
     int countOf(const QByteArray &method, const QString &path) const;
@@ -84,6 +89,8 @@ public:
 
 signals:
     void requestReceived(const corvane::test::RecordedRequest &request);
+    // The status line and headers of an answer with holdBody went out; its body waits.
+    void bodyHeld();
 
 private:
     struct Pending;

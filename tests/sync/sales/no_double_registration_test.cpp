@@ -1,11 +1,57 @@
 #include "sync/sales/sales_fixture.h"
 
+#include "erp/api_velnor.h"
+#include "erp/conversor.h"
+
 #include <functional>
 
 namespace corvane::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A push whose ERP post alone runs under a short time limit (240 ms instead of 120 s), so an
+// unanswered post ends soon while every look-up before it keeps its production limit and
+// cannot run out on a busy machine. The requests sent while the limit is short are recorded:
+// the converter must already hold what the sale needs (warm it with the same products first).
+class ShortPostLimitPush : public VentasPushService {
+public:
+    ShortPostLimitPush(std::shared_ptr<SalesStore> sqliteStore, std::shared_ptr<SalesStore> firebirdStore,
+                       CorvaneApiService &api, QList<Config> configs, QList<LoopbackServer *> servers)
+        : VentasPushService(std::move(sqliteStore), std::move(firebirdStore), api, std::move(configs))
+        , m_servers(std::move(servers)) {}
+
+    QStringList sentUnderShortLimit;
+
+protected:
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta venta) override {
+        const QList<qsizetype> before = requestCounts();
+        TimeLimits::setScaleForTests(0.002);
+        std::exception_ptr failure;
+        std::vector<DocumentoFoliosOrigen> links;
+        try {
+            links = co_await VentasPushService::postToErp(std::move(venta));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        TimeLimits::setScaleForTests(1);
+        for (int i = 0; i < m_servers.size(); ++i)
+            for (const RecordedRequest &r : m_servers[i]->requests().mid(before[i]))
+                sentUnderShortLimit << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return links;
+    }
+
+private:
+    QList<qsizetype> requestCounts() const {
+        QList<qsizetype> counts;
+        for (const LoopbackServer *server : m_servers)
+            counts << server->requests().size();
+        return counts;
+    }
+    QList<LoopbackServer *> m_servers;
+};
 
 // Every scenario ends with the ERP double's count of registrations per order at most 1.
 class NoDoubleRegistration : public SalesTest {
@@ -187,11 +233,14 @@ TEST_P(NoDoubleRegistration, TheOneSaleSyncRunningWhileAPassRunsWaitsItsTurn) {
 
 TEST_P(NoDoubleRegistration, AProgramStoppedBeforeTheErpsAnswerNeverPostsThatSaleAgain) {
     // The ERP registers the first sale and its answer never arrives (the program stopped, or the
-    // line dropped): the outcome is unknown.
-    TimeLimits::setScaleForTests(0.002); // the 120 s limit of the post becomes 240 ms
+    // line dropped): the outcome is unknown. Only the post's own limit is short, so the first
+    // sale always reaches the post, whatever the load.
     sales.addPostFault({ErpSaleDouble::PostFault::Kind::registerThenNoAnswer, {}, 1});
-    const VentasPushTotals first = waitTask(newPush().enviarVentasPendientes(three()));
-    TimeLimits::setScaleForTests(1);
+    ShortPostLimitPush push(isFirebird() ? nullptr : store, isFirebird() ? store : nullptr, *api, configs(),
+                            {&erp.server(), &platform.server()});
+    waitTask(push.erpClient().conversor().convertVentaToSale(venta(600, QStringLiteral("N-600"))));
+    const VentasPushTotals first = waitTask(push.enviarVentasPendientes(three()));
+    EXPECT_EQ(push.sentUnderShortLimit, QStringList{QStringLiteral("POST /api/sale/v1/sale")});
     EXPECT_EQ(first.errors, 3) << "the later sales of that push are not posted either";
     EXPECT_EQ(sales.registrations().size(), 1);
     ASSERT_EQ(journal().size(), 1);
