@@ -158,6 +158,11 @@ start)
       port=$candidate
       break
     fi
+    # Another server on that port (on another address) may have opened this server's
+    # security database while refusing the login: start the next try from a fresh one.
+    rm -rf "$root" "$dir/lock"
+    install -d -o firebird -g firebird -m 0770 "$root" "$dir/lock"
+    make_root "$candidate"
   done
   if [[ -z $port ]]; then
     cat "$dir/firebird.log" "$dir/create.log" >&2 2>/dev/null || true
