@@ -14,13 +14,13 @@ namespace corvane {
 struct AppText {
     QString text;
     double size = 12;
-    std::optional<double> maxSize; // none: size + 2
-    std::optional<QColor> color;   // none: the theme's text colour
+    std::optional<double> maxSize{}; // none: size + 2
+    std::optional<QColor> color{};   // none: the theme's text colour
     int weight = 400;
-    std::optional<double> lineHeight;
+    std::optional<double> lineHeight{};
     Qt::Alignment alignment = Qt::AlignLeft;
-    std::optional<int> maxLines;
-    std::optional<TextOverflow> overflow; // none: ellipsis
+    std::optional<int> maxLines{};
+    std::optional<TextOverflow> overflow{}; // none: ellipsis
     QString fontFamily = FontFamilies::regular;
 
     TextStyle style() const { return styleText(color, maxSize, overflow, size, fontFamily, weight, lineHeight); }

@@ -20,11 +20,11 @@ enum class TextOverflow { clip, fade, ellipsis, visible };
 // A text style whose font size follows the window: 30 x scale held between `size` and the
 // maximum (size + 2 when none is given).
 struct TextStyle {
-    std::optional<QColor> color; // none: the theme's text colour
+    std::optional<QColor> color{}; // none: the theme's text colour
     double size = 14;
-    std::optional<double> maxSize;
+    std::optional<double> maxSize{};
     int weight = 400;
-    std::optional<double> height; // line height as a multiple of the font size
+    std::optional<double> height{}; // line height as a multiple of the font size
     TextOverflow overflow = TextOverflow::ellipsis;
     QString fontFamily = FontFamilies::regular;
 
