@@ -122,7 +122,11 @@ public:
                                          f.textColor, f.fontSize, f.maxWidth, f.plainLabel, f.labelWidth, theme);
         if (f.state.kind == Kind::data) {
             for (const T &item : f.state.items) {
-                QString text = f.itemLabel ? f.itemLabel(item) : displayText(item);
+                QString text;
+                if (f.itemLabel)
+                    text = f.itemLabel(item);
+                else if constexpr (requires { displayText(item); })
+                    text = displayText(item);
                 model.items << (text.isNull() ? QStringLiteral("—") : text);
                 if (model.preselected < 0 && f.isSelected && f.isSelected(item))
                     model.preselected = static_cast<int>(model.items.size()) - 1;
