@@ -19,7 +19,6 @@ BlockedWidget::BlockedWidget(bool blocked, QWidget *child, QWidget *parent)
     // The shield lies over the child and takes the pointer while blocked.
     m_shield->setObjectName(QStringLiteral("blockedShield"));
     m_shield->setAttribute(Qt::WA_NoSystemBackground);
-    child->installEventFilter(this);
     setBlocked(blocked);
 }
 
@@ -37,6 +36,12 @@ void BlockedWidget::setBlocked(bool blocked) {
     // No keyboard focus either while blocked; the focus policies come back afterwards.
     QList<QWidget *> all = m_child->findChildren<QWidget *>();
     all.prepend(m_child);
+    for (QWidget *w : all) {
+        if (blocked)
+            w->installEventFilter(this);
+        else
+            w->removeEventFilter(this);
+    }
     if (blocked) {
         for (QWidget *w : all) {
             if (w->focusPolicy() != Qt::NoFocus) {
@@ -58,8 +63,12 @@ double BlockedWidget::opacity() const {
 }
 
 bool BlockedWidget::eventFilter(QObject *watched, QEvent *event) {
-    if (m_blocked && watched == m_child) {
+    if (m_blocked && watched != m_shield) {
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
