@@ -386,8 +386,11 @@ TEST(ButtonsTest, BusyButtonSizesFollowTheirContents) {
     // Busy: a 20 wide spinner and a 10 gap before "Espere".
     EXPECT_GT(busy->sizeHint().width(), idle->sizeHint().width() - 20);
     EXPECT_GE(busy->sizeHint().height(), 20 + 16);
-    // Busy without text: only the padding (8 above and below), no icon or spinner.
-    EXPECT_EQ(bare->sizeHint().height(), 16);
+    // Busy without text: only the padding, no icon or spinner: the toolkit's minimum size.
+    EXPECT_EQ(bare->sizeHint(), QSize(56, 32));
+    EXPECT_FALSE(bare->look().showIconSlot);
+    EXPECT_FALSE(bare->look().showSpinner);
+    EXPECT_FALSE(bare->look().showLabel);
 }
 
 TEST(ButtonsTest, SelectableButtonFollowsItsFlag) {

@@ -68,24 +68,41 @@ QSize AppTextLabel::minimumSizeHint() const {
     return {std::min(sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("…")) * 3), lineSpacing()};
 }
 
-int AppTextLabel::heightForWidth(int width) const {
-    QTextLayout layout(m_text.text, effectiveFont());
+AppTextLabel::Lines AppTextLabel::layoutLines(int width, int maxLines) const {
+    // Explicit line breaks end a line; words wrap; the last allowed line carries the rest, cut.
+    QString text = m_text.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const bool cut = m_text.overflow.value_or(TextOverflow::ellipsis) == TextOverflow::ellipsis;
+    const QFontMetricsF metrics(effectiveFont());
+    Lines result;
+    QTextLayout layout(text, effectiveFont());
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    int lines = 0;
-    while (true) {
+    while (maxLines <= 0 || static_cast<int>(result.lines.size()) < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        ++lines;
-        if (lineLimit() > 0 && lines >= lineLimit())
-            break;
+        const bool last = maxLines > 0 && static_cast<int>(result.lines.size()) == maxLines - 1;
+        QString slice = last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength());
+        const bool more = last && line.textStart() + line.textLength() < text.size();
+        slice.replace(QChar::LineSeparator, QLatin1Char(' '));
+        slice = slice.trimmed();
+        if (last && cut) {
+            const QString elided = metrics.elidedText(slice, Qt::ElideRight, width);
+            result.elided = more || elided != slice;
+            slice = elided;
+        }
+        result.lines << slice;
     }
     layout.endLayout();
-    return std::max(1, lines) * lineSpacing();
+    return result;
+}
+
+int AppTextLabel::heightForWidth(int width) const {
+    return std::max<qsizetype>(1, layoutLines(width, lineLimit()).lines.size()) * lineSpacing();
 }
 
 void AppTextLabel::paintEvent(QPaintEvent *) {
@@ -93,38 +110,13 @@ void AppTextLabel::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(effectiveFont());
     painter.setPen(effectiveColor());
-    const QFontMetricsF metrics(effectiveFont());
     const int spacing = lineSpacing();
     const int available = std::max(1, height() / std::max(1, spacing));
     const int maxLines = lineLimit() > 0 ? std::min(lineLimit(), available) : available;
-    const bool cut = m_text.overflow.value_or(TextOverflow::ellipsis) == TextOverflow::ellipsis;
+    const Lines lines = layoutLines(width(), maxLines);
+    m_elided = lines.elided;
 
-    // Lay out with word wrap up to the allowed lines; the last one carries the rest, cut.
-    QStringList shown;
-    QTextLayout layout(m_text.text, effectiveFont());
-    QTextOption option;
-    option.setWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    m_elided = false;
-    while (static_cast<int>(shown.size()) < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width());
-        const bool last = static_cast<int>(shown.size()) == maxLines - 1;
-        if (last) {
-            const QString rest = m_text.text.mid(line.textStart()).section(QLatin1Char('\n'), 0, 0);
-            const QString elided = cut ? metrics.elidedText(rest, Qt::ElideRight, width()) : rest;
-            m_elided = elided != m_text.text.mid(line.textStart());
-            shown << elided;
-        } else {
-            shown << m_text.text.mid(line.textStart(), line.textLength()).trimmed();
-        }
-    }
-    layout.endLayout();
-
-    const int total = static_cast<int>(shown.size()) * spacing;
+    const int total = static_cast<int>(lines.lines.size()) * spacing;
     int y = 0;
     if (m_text.alignment & Qt::AlignVCenter)
         y = (height() - total) / 2;
@@ -132,7 +124,7 @@ void AppTextLabel::paintEvent(QPaintEvent *) {
         y = height() - total;
     const Qt::Alignment horizontal =
         QStyle::visualAlignment(layoutDirection(), m_text.alignment & Qt::AlignHorizontal_Mask);
-    for (const QString &line : shown) {
+    for (const QString &line : lines.lines) {
         painter.drawText(QRect(0, y, width(), spacing), static_cast<int>(horizontal | Qt::AlignVCenter), line);
         y += spacing;
     }

@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_text.h"
 
+#include <QStringList>
 #include <QWidget>
 
 namespace corvane {
@@ -32,6 +33,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Lines {
+        QStringList lines;
+        bool elided = false;
+    };
+    // The lines shown at `width`, at most `maxLines` (0: no limit).
+    Lines layoutLines(int width, int maxLines) const;
     int lineLimit() const { return m_text.maxLines.value_or(0); }
     int lineSpacing() const;
     void refresh();

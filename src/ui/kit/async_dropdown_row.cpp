@@ -69,7 +69,7 @@ AsyncDropdownRow::AsyncDropdownRow(const AsyncRowModel &model, Callbacks callbac
             model.plainLabel ? SysText::simple(model.label) : SysText::listileTile(model.label, {.fontSize = 12.5});
         auto *label = new AppTextLabel(text, this);
         label->setFixedWidth(static_cast<int>(model.labelWidth));
-        row->addWidget(label);
+        row->addWidget(label, 0, Qt::AlignVCenter);
         row->addSpacing(10);
     }
     m_dropdown = new ChoiceDropdown(model.look, this);

@@ -62,6 +62,8 @@ struct ButtonLook {
     double radius = 22;
     bool round = false; // a circle instead of the rounded rectangle
     std::optional<QSizeF> fixedSize{};
+    // The toolkit's minimum for raised buttons at the desktop's compact density (64 x 40 less 8).
+    QSizeF minimumSize{56, 32};
 };
 
 // The resolution rules of `buttonPrimary`.

@@ -95,8 +95,8 @@ QSize KitButton::sizeHint() const {
     const double label = m_look.showLabel ? QFontMetricsF(m_look.labelStyle.font()).horizontalAdvance(m_look.label) : 0;
     const double width = 2 * m_look.padHor + contentWidth(std::ceil(label) + 1);
     const double height = 2 * m_look.padVer + contentHeight();
-    // Room for the rounded ends when the row is narrow.
-    return {static_cast<int>(std::ceil(std::max(width, height))), static_cast<int>(std::ceil(height))};
+    return {static_cast<int>(std::ceil(std::max(width, m_look.minimumSize.width()))),
+            static_cast<int>(std::ceil(std::max(height, m_look.minimumSize.height())))};
 }
 
 QSize KitButton::minimumSizeHint() const {
@@ -104,7 +104,7 @@ QSize KitButton::minimumSizeHint() const {
         return m_look.fixedSize->toSize();
     const double ellipsis = QFontMetricsF(m_look.labelStyle.font()).horizontalAdvance(QStringLiteral("…"));
     const double width = 2 * m_look.padHor + contentWidth(m_look.showLabel ? ellipsis * 3 : 0);
-    return {static_cast<int>(std::ceil(width)), sizeHint().height()};
+    return {static_cast<int>(std::ceil(std::max(width, m_look.minimumSize.width()))), sizeHint().height()};
 }
 
 void KitButton::paintEvent(QPaintEvent *) {

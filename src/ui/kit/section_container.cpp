@@ -48,12 +48,14 @@ SectionContainer::SectionContainer(const SectionOptions &options, QWidget *paren
         auto *body = new QVBoxLayout(m_body);
         body->setContentsMargins(0, 0, 0, 0);
         body->setSpacing(options.childrenSpacing);
-        body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        for (QWidget *child : options.children)
-            body->addWidget(child, 0, Qt::AlignLeft);
+        for (QWidget *child : options.children) {
+            // Start-aligned: a child that stretches takes the width, the others their own.
+            const bool stretches = child->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+            body->addWidget(child, 0, stretches ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
+        }
         column->addWidget(m_body);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void SectionContainer::paintEvent(QPaintEvent *) {
