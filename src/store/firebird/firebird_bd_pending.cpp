@@ -222,20 +222,27 @@ QCoro::Task<PaginaPendientes> FirebirdBD::getPendientes(qint64 empresaId, qint64
                 priceKeys.insert(key);
         }
 
-        const FirebirdRead<Articulo> articulo = co_await getArticuloByClave(clave, sucursalId, empresaId, false);
-        if (articulo.failed)
-            throw FirebirdError(articulo.error);
+        FirebirdStatement live{QStringLiteral("SELECT * FROM ARTICULOS WHERE CLAVE = ? AND SUCURSAL_API_ID = ? AND "
+                                              "EMPRESA_API_ID = ? AND ELIMINADO = 'N'"),
+                               {bindKey(clave), sucursalId, empresaId},
+                               FirebirdStatementKind::select};
+        const FirebirdOutcome read = co_await execute(std::move(live));
+        if (!read.ok)
+            throw FirebirdError(read.error);
         // An article withdrawn (or not in this partial pass) keeps its marks for later.
-        if (!articulo.value || (syncParcial && articulo.value->syncParcial != QLatin1String("S")))
+        if (read.rows.isEmpty() ||
+            (syncParcial &&
+             read.rows.first().value(QStringLiteral("SYNC_PARCIAL")).toString().trimmed() != QLatin1String("S")))
             continue;
+        const Articulo articulo = Articulo::fromJson(read.rows.first().toJson());
 
         ArticuloSimple entry;
-        entry.empresaId = articulo.value->empresaApiId.value_or(empresaId);
-        entry.sucursalId = articulo.value->sucursalApiId.value_or(sucursalId);
-        entry.clave = articulo.value->clave;
-        entry.sku = articulo.value->sku;
-        entry.nombre = articulo.value->nombre;
-        entry.costoUnidad = articulo.value->costoUnidad;
+        entry.empresaId = articulo.empresaApiId.value_or(empresaId);
+        entry.sucursalId = articulo.sucursalApiId.value_or(sucursalId);
+        entry.clave = articulo.clave;
+        entry.sku = articulo.sku;
+        entry.nombre = articulo.nombre;
+        entry.costoUnidad = articulo.costoUnidad;
 
         std::vector<ExistenciaPublicacion> stock;
         if (!stockKeys.isEmpty()) {

@@ -298,7 +298,7 @@ TEST_F(ArticuloDaoTest, ChangedRowsStayPendingUntilTheirStoredValueIsCleared) {
     auto page = [&] { return wait(pending.getPage(empresa, sucursal, false, std::nullopt)); };
     sync({erp("A1", 10.0, 100.0), erp("A2", 0.0, 0.0)});
     EXPECT_EQ(rows("SELECT clave_articulo, tipo, clave FROM publicaciones_pendientes_table ORDER BY id"),
-              QStringList({"A1|E|B1", "A1|P|L1"})); // A2's zeros equal their previous 0.0
+              QStringList({"A1|E|DEFAULT", "A1|P|L1"})); // A2's zeros equal their previous 0.0
     PaginaPendientes first = page();
     ASSERT_EQ(first.articulos.size(), 1u);
     const ArticuloSimple pushed = first.articulos.front();

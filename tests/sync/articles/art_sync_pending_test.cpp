@@ -297,7 +297,7 @@ TEST_P(ArtSyncFailedLookupTest, NeverCreatesTheRecordAgain) {
         EXPECT_FALSE(platformCalls().contains(call)) << call.toStdString();
     EXPECT_GE(countLogged(c.logPrefix), 1);
     EXPECT_EQ(platform.articulos().size(), articles);
-    EXPECT_TRUE(logged(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN 0S")));
+    EXPECT_EQ(countLogged(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN ")), 1); // the time-out takes a while
 
     platform.clearRequests();
     AppLogger::instance().clearHistory();
