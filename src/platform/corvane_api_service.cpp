@@ -18,6 +18,7 @@ const QString kArticleKey = QStringLiteral("DESKTOP_SYNC_ARTICLE");
 const QString kTagKey = QStringLiteral("DESKTOP_SYNC_ETIQUETA");
 const QString kCategoryKey = QStringLiteral("DESKTOP_SYNC_CATEGORIA");
 const QString kBranchesKey = QStringLiteral("DESKTOP_SYNC_SUCURSALES");
+const QString kNoClient = QStringLiteral("El cliente de la plataforma no está inicializado");
 
 QString keyText(const std::optional<QString> &key) {
     return key.value_or(QStringLiteral("null"));
@@ -55,16 +56,23 @@ CorvaneApiService::~CorvaneApiService() = default;
 QCoro::Task<std::optional<Articulo>> CorvaneApiService::getArtByClave(QString clave) {
     if (!m_client)
         co_return std::nullopt;
+    PlatformLookup<Articulo> lookup = co_await findArtByClave(std::move(clave));
+    co_return lookup.value;
+}
+
+QCoro::Task<PlatformLookup<Articulo>> CorvaneApiService::findArtByClave(QString clave) {
+    if (!m_client)
+        co_return PlatformLookup<Articulo>::failure(kNoClient);
     QString failure;
     try {
-        const std::optional<Articulo> found = co_await m_client->getArticulo(clave);
-        co_return found;
+        std::optional<Articulo> found = co_await m_client->getArticulo(clave);
+        co_return PlatformLookup<Articulo>::of(std::move(found));
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
     logTwice(QStringLiteral("ERROR AL OBTENER ARTICULO POR CLAVE ") + clave + QStringLiteral(": ") + failure, clave,
              failure);
-    co_return std::nullopt;
+    co_return PlatformLookup<Articulo>::failure(failure);
 }
 
 QCoro::Task<bool> CorvaneApiService::deleteArtCorvane(qint64 articuloId) {
@@ -128,17 +136,30 @@ QCoro::Task<std::vector<ComponenteArticulo>> CorvaneApiService::getComponentesBy
                                                                                            QString logKey) {
     if (!m_client)
         co_return std::vector<ComponenteArticulo>{};
+    PlatformLookup<std::vector<ComponenteArticulo>> lookup =
+        co_await findComponentesByArticuloId(articuloId, std::move(logKey));
+    co_return lookup.value.value_or(std::vector<ComponenteArticulo>{});
+}
+
+QCoro::Task<PlatformLookup<std::vector<ComponenteArticulo>>>
+CorvaneApiService::findComponentesByArticuloId(qint64 articuloId, QString logKey) {
+    using Lookup = PlatformLookup<std::vector<ComponenteArticulo>>;
+    if (!m_client)
+        co_return Lookup::failure(kNoClient);
     QString failure;
     try {
-        const std::vector<ComponenteArticulo> found = co_await m_client->getComponentesArticulo(articuloId);
-        co_return found;
+        std::vector<ComponenteArticulo> found = co_await m_client->getComponentesArticulo(articuloId);
+        Lookup lookup;
+        lookup.kind = Lookup::Kind::found;
+        lookup.value = std::move(found);
+        co_return lookup;
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
     logFailure(QStringLiteral("ERROR AL OBTENER COMPONENTES DEL ARTICULO ") + QString::number(articuloId) +
                    QStringLiteral(": ") + failure,
                kServiceTitle, logKey, failure);
-    co_return std::vector<ComponenteArticulo>{};
+    co_return Lookup::failure(failure);
 }
 
 QCoro::Task<Etiqueta> CorvaneApiService::saveEtiquetaCorvane(Etiqueta etiqueta) {
@@ -161,16 +182,23 @@ QCoro::Task<Etiqueta> CorvaneApiService::saveEtiquetaCorvane(Etiqueta etiqueta) 
 QCoro::Task<std::optional<Etiqueta>> CorvaneApiService::getEtiquetaByClave(QString clave) {
     if (!m_client)
         co_return std::nullopt;
+    PlatformLookup<Etiqueta> lookup = co_await findEtiquetaByClave(std::move(clave));
+    co_return lookup.value;
+}
+
+QCoro::Task<PlatformLookup<Etiqueta>> CorvaneApiService::findEtiquetaByClave(QString clave) {
+    if (!m_client)
+        co_return PlatformLookup<Etiqueta>::failure(kNoClient);
     QString failure;
     try {
-        const std::optional<Etiqueta> found = co_await m_client->getEtiqueta(clave);
-        co_return found;
+        std::optional<Etiqueta> found = co_await m_client->getEtiqueta(clave);
+        co_return PlatformLookup<Etiqueta>::of(std::move(found));
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
     logFailure(QStringLiteral("ERROR AL OBTENER ETIQUETA POR CLAVE ") + clave + QStringLiteral(": ") + failure,
                kDesktopTitle, kTagKey, failure);
-    co_return std::nullopt;
+    co_return PlatformLookup<Etiqueta>::failure(failure);
 }
 
 QCoro::Task<Categoria> CorvaneApiService::saveCategoriaCorvane(Categoria categoria) {
@@ -193,16 +221,23 @@ QCoro::Task<Categoria> CorvaneApiService::saveCategoriaCorvane(Categoria categor
 QCoro::Task<std::optional<Categoria>> CorvaneApiService::getCategoriaByClave(QString clave) {
     if (!m_client)
         co_return std::nullopt;
+    PlatformLookup<Categoria> lookup = co_await findCategoriaByClave(std::move(clave));
+    co_return lookup.value;
+}
+
+QCoro::Task<PlatformLookup<Categoria>> CorvaneApiService::findCategoriaByClave(QString clave) {
+    if (!m_client)
+        co_return PlatformLookup<Categoria>::failure(kNoClient);
     QString failure;
     try {
-        const std::optional<Categoria> found = co_await m_client->getCategoria(clave);
-        co_return found;
+        std::optional<Categoria> found = co_await m_client->getCategoria(clave);
+        co_return PlatformLookup<Categoria>::of(std::move(found));
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
     logFailure(QStringLiteral("ERROR AL OBTENER CATEGORIA POR CLAVE ") + clave + QStringLiteral(": ") + failure,
                kDesktopTitle, kCategoryKey, failure);
-    co_return std::nullopt;
+    co_return PlatformLookup<Categoria>::failure(failure);
 }
 
 QCoro::Task<std::vector<TipoImpuesto>> CorvaneApiService::getTipoImpuesto() {

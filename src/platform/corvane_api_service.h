@@ -2,6 +2,7 @@
 
 #include "platform/api_corvane.h"
 #include "platform/folio_lookup.h"
+#include "platform/platform_lookup.h"
 
 #include "records/articulo.h"
 #include "records/articulo_simple.h"
@@ -57,6 +58,14 @@ public:
 
     // None when absent; a failure is logged twice (article key, then "DESKTOP_SYNC_ARTICLE").
     QCoro::Task<std::optional<Articulo>> getArtByClave(QString clave);
+    // The same look-ups with a failure told apart from "absent" (logged as above). Without a
+    // client the look-up has failed.
+    QCoro::Task<PlatformLookup<Articulo>> findArtByClave(QString clave);
+    QCoro::Task<PlatformLookup<Categoria>> findCategoriaByClave(QString clave);
+    QCoro::Task<PlatformLookup<Etiqueta>> findEtiquetaByClave(QString clave);
+    // The package's component list: found (possibly empty) or failed.
+    QCoro::Task<PlatformLookup<std::vector<ComponenteArticulo>>> findComponentesByArticuloId(qint64 articuloId,
+                                                                                             QString logKey);
     // Neither catches nor logs.
     QCoro::Task<bool> deleteArtCorvane(qint64 articuloId);
     // Logged twice and rethrown.
@@ -83,9 +92,9 @@ public:
 
     // ---- Price-and-stock push and package components ----
 
-    // Stamps the session's company and branch and pushes the record; never fails (a failure
-    // is logged twice and followed by a 500 ms pause).
-    QCoro::Task<> procesarArticuloSimple(ArticuloSimple articulo, QString claveAlmacen, QString claveListaPrecio);
+    // Stamps the session's company and branch and pushes the record; true when the platform
+    // accepted it. Never fails (a failure is logged twice and followed by a 500 ms pause).
+    QCoro::Task<bool> procesarArticuloSimple(ArticuloSimple articulo, QString claveAlmacen, QString claveListaPrecio);
     // Pushes the record: true on success. On failure logs, marks the sent entries in
     // `articulo` (stock/price 0 -> -1.0, else 0.0; the first entry without a warehouse or
     // price-list key takes the given one), runs restaurarDiferencias and gives false. Never

@@ -43,20 +43,21 @@ bool isBlank(const std::optional<QString> &text) {
 
 } // namespace
 
-QCoro::Task<> CorvaneApiService::procesarArticuloSimple(ArticuloSimple articulo, QString claveAlmacen,
-                                                        QString claveListaPrecio) {
+QCoro::Task<bool> CorvaneApiService::procesarArticuloSimple(ArticuloSimple articulo, QString claveAlmacen,
+                                                            QString claveListaPrecio) {
     QString failure;
     try {
         articulo.empresaId = Preferences::empresaId();
         articulo.sucursalId = Preferences::sucursalId();
-        co_await enviarArtCorvane(articulo, claveAlmacen, claveListaPrecio);
-        co_return;
+        const bool sent = co_await enviarArtCorvane(articulo, claveAlmacen, claveListaPrecio);
+        co_return sent;
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
     const QString key = keyText(articulo.clave);
     logTwice(QStringLiteral("ERROR AL PROCESAR ARTICULO ") + key + QStringLiteral(": ") + failure, key, failure);
     co_await Pauses::pause(failedPushPause);
+    co_return false;
 }
 
 QCoro::Task<bool> CorvaneApiService::enviarArtCorvane(ArticuloSimple &articulo, QString claveAlmacen,

@@ -144,6 +144,7 @@ void PlatformDouble::reset() {
     m_folios.clear();
     m_registered.clear();
     m_faults.clear();
+    m_routes.clear();
     m_loginCauth.clear();
     m_loginInData = false;
     m_requireAuth = true;
@@ -166,6 +167,11 @@ QList<RecordedRequest> PlatformDouble::requestsTo(const QByteArray &method, cons
 
 int PlatformDouble::countOf(const QByteArray &method, const QString &path) const {
     return int(requestsTo(method, path).size());
+}
+
+void PlatformDouble::setRoute(const QByteArray &method, const QString &path,
+                              std::function<LoopbackReply(const RecordedRequest &)> handler) {
+    m_routes.insert(faultKey(method, path), std::move(handler));
 }
 
 std::optional<PlatformFault> PlatformDouble::takeFault(const RecordedRequest &request) {

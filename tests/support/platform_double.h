@@ -123,6 +123,10 @@ public:
         fail(method, path, std::move(fault), -1);
     }
     void clearFaults() { m_faults.clear(); }
+    // Replaces the work of one route (method and exact path) with `handler`. Unlike
+    // server().on(...), the token check and the scripted faults still apply to the route.
+    void setRoute(const QByteArray &method, const QString &path,
+                  std::function<LoopbackReply(const RecordedRequest &)> handler);
     // Forgets every record, account, token, fault and recorded request.
     void reset();
 
@@ -193,7 +197,8 @@ private:
     QList<std::pair<Json, QDateTime>> m_ventas;
     QList<Json> m_folios;
     QList<Json> m_registered;
-    QHash<QString, QList<ScriptedFault>> m_faults; // "METHOD /path"
+    QHash<QString, QList<ScriptedFault>> m_faults;                                  // "METHOD /path"
+    QHash<QString, std::function<LoopbackReply(const RecordedRequest &)>> m_routes; // "METHOD /path"
 };
 
 } // namespace corvane::test

@@ -112,6 +112,10 @@ LoopbackReply PlatformDouble::route(const RecordedRequest &request) {
 
     if (const std::optional<LoopbackReply> refused = checkAuth(request))
         return *refused;
+    if (const auto replaced =
+            m_routes.constFind(QString::fromLatin1(request.method.toUpper()) + QLatin1Char(' ') + path);
+        replaced != m_routes.constEnd())
+        return (*replaced)(request);
 
     if (path == QLatin1String("/Articulos"))
         return articulos(request);

@@ -8,6 +8,7 @@
 #include "records/documento_folios_origen.h"
 #include "records/etiqueta.h"
 #include "records/existencia_publicacion.h"
+#include "records/pagina_pendientes.h"
 #include "records/precio_publicacion.h"
 #include "records/venta.h"
 #include "store/firebird/empresa.h"
@@ -171,6 +172,27 @@ public:
     QCoro::Task<int> syncEtiquetas(std::vector<Etiqueta> etiquetas, qint64 empresaId, qint64 sucursalId);
     QCoro::Task<bool> saveEtiqueta(Etiqueta etiqueta);
 
+    // ---- Price-and-stock changes not yet accepted by the platform (the program's own table) ----
+
+    enum class PendingKind { stock, price };
+    // Creates PUBLICACIONES_PENDIENTES when missing. False without a connection or on a
+    // failure (logged).
+    QCoro::Task<bool> ensurePendingPushTable();
+    // Marks one stock row (by warehouse key) or price row (by price-list key) of an article as
+    // pending. False on a failure (logged).
+    QCoro::Task<bool> markPendiente(QString claveArticulo, PendingKind kind, QString clave, qint64 empresaId,
+                                    qint64 sucursalId);
+    // Marks every row of the entry's changed lists. False when a mark failed (logged).
+    QCoro::Task<bool> markPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId);
+    // Removes the marks of the entry's rows whose stored value is still the entry's (the
+    // value the platform accepted). False when a statement failed (logged).
+    QCoro::Task<bool> clearPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId);
+    // One page (50 article keys after `after`) of pending rows with their stored values, for
+    // the articles not marked deleted (only those chosen for partial sync with `syncParcial`).
+    // Throws FirebirdError on a failed read.
+    QCoro::Task<PaginaPendientes> getPendientes(qint64 empresaId, qint64 sucursalId, bool syncParcial,
+                                                std::optional<QString> after);
+
     // ---- Settings rows and company row ----
 
     // Rows of the company and, when given, the branch. Passes errors on.
@@ -231,6 +253,9 @@ private:
     QCoro::Task<bool> writeRow(FirebirdStatement statement, LogLevel level, QString prefix, QString key);
     // Runs one look-up; true when it found a row. A failed look-up throws FirebirdError.
     QCoro::Task<bool> rowExists(FirebirdStatement statement);
+    // Folds the stock rows of an article stored without a warehouse key (NULL or "") into one
+    // row keyed "" (the newest keeps its value; the platform gets it again). False on a failure.
+    QCoro::Task<bool> foldBlankWarehouseRows(QString claveArticulo, qint64 empresaId, qint64 sucursalId);
     // The column probe used by the migration and by the sale writes.
     QCoro::Task<FirebirdOutcome> columnExists(const QString &table, const QString &column);
     struct VentaColumns {

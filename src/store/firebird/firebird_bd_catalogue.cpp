@@ -276,20 +276,33 @@ QCoro::Task<std::vector<PrecioPublicacion>> FirebirdBD::getPreciosPublicacion(QS
 }
 
 QCoro::Task<int> FirebirdBD::syncExistencias(ExistenciaPublicacion entry, qint64 empresaId, qint64 sucursalId) {
-    // The ERP's warehouse is the one the row is kept under.
-    entry.claveAlmacen = entry.claveAlmacenOrigen.value_or(QString());
-    const QString claveArticulo = entry.claveArticulo.value_or(QString());
+    // The ERP's warehouse is the one the row is kept under; no warehouse is the empty text
+    // (a NULL key would never be found again).
+    entry.claveAlmacen = bindKey(entry.claveAlmacenOrigen.value_or(QString()));
+    const QString claveArticulo = bindKey(entry.claveArticulo.value_or(QString()));
+    entry.claveArticulo = claveArticulo;
+    if (entry.claveAlmacen->isEmpty()) {
+        const bool folded = co_await foldBlankWarehouseRows(claveArticulo, empresaId, sucursalId);
+        if (!folded)
+            co_return 0; // the rows without a key are not known: no write
+    }
     const FirebirdRead<ExistenciaPublicacion> found =
         co_await getExistenciaByClave(claveArticulo, *entry.claveAlmacen, sucursalId, empresaId);
     if (found.failed)
         co_return 0; // unknown whether the row exists: no write
+    entry.existAnterior = found.value ? found.value->existencia.value_or(0.0) : 0.0;
+    // A row that will differ stays pending until the platform accepted its value.
+    if (!entry.existencia || *entry.existencia != *entry.existAnterior) {
+        const bool marked =
+            co_await markPendiente(claveArticulo, PendingKind::stock, *entry.claveAlmacen, empresaId, sucursalId);
+        if (!marked)
+            co_return 0; // written unmarked, the change could be lost: left for the next pass
+    }
     bool written = false;
     if (!found.value) {
-        entry.existAnterior = 0.0;
         written = co_await insertExistenciaPublicacion(entry);
     } else {
         entry.id = found.value->id;
-        entry.existAnterior = found.value->existencia.value_or(0.0);
         if (!entry.empresaApiId)
             entry.empresaApiId = empresaId;
         if (!entry.sucursalApiId)
@@ -300,19 +313,26 @@ QCoro::Task<int> FirebirdBD::syncExistencias(ExistenciaPublicacion entry, qint64
 }
 
 QCoro::Task<int> FirebirdBD::syncPrecios(PrecioPublicacion entry, qint64 empresaId, qint64 sucursalId) {
-    const QString claveArticulo = entry.claveArticulo.value_or(QString());
-    const QString claveLista = entry.claveListaPrecio.value_or(QString());
+    const QString claveArticulo = bindKey(entry.claveArticulo.value_or(QString()));
+    const QString claveLista = bindKey(entry.claveListaPrecio.value_or(QString()));
+    entry.claveArticulo = claveArticulo;
+    entry.claveListaPrecio = claveLista; // stored as looked up: an absent list is the empty text
     const FirebirdRead<PrecioPublicacion> found =
         co_await getPrecioByClave(claveArticulo, claveLista, sucursalId, empresaId);
     if (found.failed)
         co_return 0; // unknown whether the row exists: no write
+    entry.precioAnterior = found.value ? found.value->precio.value_or(0.0) : 0.0;
+    if (!entry.precio || *entry.precio != *entry.precioAnterior) {
+        const bool marked =
+            co_await markPendiente(claveArticulo, PendingKind::price, claveLista, empresaId, sucursalId);
+        if (!marked)
+            co_return 0;
+    }
     bool written = false;
     if (!found.value) {
-        entry.precioAnterior = 0.0;
         written = co_await insertPrecioPublicacion(entry);
     } else {
         entry.id = found.value->id;
-        entry.precioAnterior = found.value->precio.value_or(0.0);
         if (!entry.empresaApiId)
             entry.empresaApiId = empresaId;
         if (!entry.sucursalApiId)
@@ -329,7 +349,7 @@ FirebirdBD::getExistenciaByClave(QString claveArticulo, QString claveAlmacen, qi
         co_return FirebirdRead<ExistenciaPublicacion>::failure(kNoConnection);
     FirebirdStatement st{QStringLiteral("SELECT * FROM EXISTENCIAS_ARTICULO WHERE CLAVE_ARTICULO = ? AND "
                                         "CLAVE_ALMACEN = ? AND EMPRESA_API_ID = ? AND SUCURSAL_API_ID = ?"),
-                         {claveArticulo, claveAlmacen, empresaId, sucursalId},
+                         {bindKey(claveArticulo), bindKey(claveAlmacen), empresaId, sucursalId},
                          FirebirdStatementKind::select};
     const FirebirdOutcome out = co_await execute(std::move(st));
     if (!out.ok) {
@@ -349,7 +369,7 @@ FirebirdBD::getPrecioByClave(QString claveArticulo, QString claveListaPrecio, qi
         co_return FirebirdRead<PrecioPublicacion>::failure(kNoConnection);
     FirebirdStatement st{QStringLiteral("SELECT * FROM PRECIOS_ARTICULOS WHERE CLAVE_ARTICULO = ? AND "
                                         "CLAVE_LISTA_PRECIO = ? AND EMPRESA_API_ID = ? AND SUCURSAL_API_ID = ?"),
-                         {claveArticulo, claveListaPrecio, empresaId, sucursalId},
+                         {bindKey(claveArticulo), bindKey(claveListaPrecio), empresaId, sucursalId},
                          FirebirdStatementKind::select};
     const FirebirdOutcome out = co_await execute(std::move(st));
     if (!out.ok) {

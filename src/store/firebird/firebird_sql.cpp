@@ -67,7 +67,13 @@ Json rowsToJson(const QList<FirebirdRow> &rows) {
 }
 
 QVariant bindText(const std::optional<QString> &value) {
-    return value ? QVariant(*value) : QVariant();
+    if (!value)
+        return QVariant();
+    return QVariant(bindKey(*value));
+}
+QString bindKey(const QString &value) {
+    // A null QString binds SQL NULL in the driver; present text, even empty, is text.
+    return value.isNull() ? QStringLiteral("") : value;
 }
 QVariant bindInt(const std::optional<qint64> &value) {
     return value ? QVariant(*value) : QVariant();

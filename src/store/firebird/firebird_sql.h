@@ -59,8 +59,11 @@ struct FirebirdOutcome {
     }
 };
 
-// Bind values for optional members: an absent member binds SQL NULL.
+// Bind values for optional members: an absent member binds SQL NULL; a present text binds
+// that text, the empty text included (never NULL).
 QVariant bindText(const std::optional<QString> &value);
+// A key column's value: the empty text for a null QString, so that it binds '' and not NULL.
+QString bindKey(const QString &value);
 QVariant bindInt(const std::optional<qint64> &value);
 QVariant bindReal(const std::optional<double> &value);
 QVariant bindDateTime(const std::optional<QDateTime> &value);

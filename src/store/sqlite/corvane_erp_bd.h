@@ -35,7 +35,7 @@ class VentasDao;
 //
 // Constructing an object opens nothing. Its first statement creates the folder when
 // missing, opens the file on the object's own worker thread, runs the PRAGMAs and brings
-// the schema to version 7; later statements run on the open connection, one at a time, in
+// the schema to version 8; later statements run on the open connection, one at a time, in
 // the order they were made. Callers on the event loop co_await the results and are never
 // blocked. Several objects may use the same file at once (WAL, busy timeout).
 //

@@ -1,5 +1,6 @@
 #include "store/sqlite/corvane_schema.h"
 
+#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 #include "store/sqlite/sql_session.h"
 
 #include <QSet>
@@ -277,6 +278,11 @@ void CorvaneSchema::createStep(SqlSession &session) {
         session.executeDirect(table.createSql());
     session.executeDirect(existenciasTriggerSql());
     session.executeDirect(preciosTriggerSql());
+    createPendingPushTable(session);
+}
+
+void CorvaneSchema::createPendingPushTable(SqlSession &session) {
+    session.executeDirect(PendientePublicacionDao::createTableSql());
 }
 
 void CorvaneSchema::upgradeStep(SqlSession &session, int from) {
@@ -304,6 +310,8 @@ void CorvaneSchema::upgradeStep(SqlSession &session, int from) {
         if (!step.fill.isEmpty())
             session.executeDirect(step.fill);
     }
+    if (from < 8)
+        createPendingPushTable(session);
 }
 
 namespace {
@@ -339,6 +347,8 @@ void ensureSupportObjects(SqlSession &session) {
         if (!present.contains(indexName(sql)))
             missing << sql;
     }
+    if (!present.contains(QStringLiteral("publicaciones_pendientes_table")))
+        missing << PendientePublicacionDao::createTableSql();
     if (missing.isEmpty())
         return;
     session.transaction([&] {

@@ -15,7 +15,7 @@ class SqlSession;
 // version kept in user_version and the steps that bring older files up to it.
 class CorvaneSchema {
 public:
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
 
     static const SqlTable &documentosFoliosorigenTable();
     static const SqlTable &ventasTable();
@@ -43,6 +43,9 @@ public:
     // step (0) or the upgrade step (any other value but 7), stores 7. Two objects that
     // open one old file at once are serialised by SQLite's write lock.
     static void migrate(SqlSession &session);
+
+    // Version 8: the table of price-and-stock changes not yet accepted by the platform.
+    static void createPendingPushTable(SqlSession &session);
 
     // Steps, public for tests.
     static void createStep(SqlSession &session);

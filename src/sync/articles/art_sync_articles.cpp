@@ -78,7 +78,19 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
         const std::optional<Articulo> local = co_await m_store->findArticulo(clave, sucursalId, empresaId, false);
         const bool hasLocal = local.has_value();
         checkpoint();
-        std::optional<Articulo> twin = co_await m_platform->getArtByClave(clave);
+        std::optional<Articulo> twin;
+        if (m_platform->client()) {
+            PlatformLookup<Articulo> found = co_await m_platform->findArtByClave(clave);
+            if (found.failed()) {
+                // Unknown whether the platform has it: creating it could make a second copy.
+                logUnderBoth(*m_profile, LogLevel::error,
+                             QStringLiteral("NO SE PUDO CONSULTAR EL ARTÍCULO ") + articleKeyText(articulo.clave) +
+                                 QStringLiteral(" EN CORVANE, SE OMITE EN ESTA SINCRONIZACIÓN: ") + found.error,
+                             articulo.clave);
+                continue;
+            }
+            twin = std::move(found.value);
+        }
         checkpoint();
         ErpResult<std::optional<Articulo>> detail = co_await m_erp->getArticuloByClave(clave);
 
@@ -118,8 +130,9 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
             erp.syncParcial = QStringLiteral("S");
 
         if (hasLocal) {
-            co_await syncChangesArticulos(articulo, erp, twin, categorias, etiquetas);
-            batch.push_back(std::move(erp));
+            const bool skipped = co_await alignOrSkip(articulo, erp, twin, categorias, etiquetas);
+            if (!skipped)
+                batch.push_back(std::move(erp));
             checkpoint();
             continue;
         }
@@ -128,7 +141,9 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
 
         if (twin) {
             checkpoint();
-            co_await syncChangesArticulos(articulo, erp, twin, categorias, etiquetas);
+            const bool skipped = co_await alignOrSkip(articulo, erp, twin, categorias, etiquetas);
+            if (skipped)
+                continue;
             // The background variant stores the article as its page delivered it.
             batch.push_back(m_profile->background ? articulo : std::move(erp));
             continue;
@@ -199,7 +214,14 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
         // A new package gets its components at once, and its stock estimated from them.
         if (erp.esPaquete == QLatin1String("S") && erp.articulosPaquete && !erp.articulosPaquete->empty()) {
             checkpoint();
-            co_await syncComponentPackage(articulo, erp, *created);
+            bool skipped = false;
+            try {
+                co_await syncComponentPackage(articulo, erp, *created);
+            } catch (const LookupFailed &) {
+                skipped = true; // logged; the next pass finds the twin and completes the package
+            }
+            if (skipped)
+                continue;
             articulo.existenciaPublicaciones = erp.existenciaPublicaciones;
             created->existencias = erp.existencias;
         }
@@ -217,6 +239,18 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
     checkpoint();
     const int inserted = co_await m_store->syncArticulos(std::move(batch), empresaId, sucursalId);
     co_return count + inserted;
+}
+
+QCoro::Task<bool> ArtSyncSteps::alignOrSkip(const Articulo &articulo, Articulo &erp, std::optional<Articulo> twin,
+                                            const std::vector<Categoria> &categorias,
+                                            const std::vector<Etiqueta> &etiquetas) {
+    bool skipped = false;
+    try {
+        co_await syncChangesArticulos(articulo, erp, std::move(twin), categorias, etiquetas);
+    } catch (const LookupFailed &) {
+        skipped = true; // logged where it failed
+    }
+    co_return skipped;
 }
 
 QCoro::Task<int> ArtSyncSteps::deleteArticulos(std::vector<Articulo> articulos,

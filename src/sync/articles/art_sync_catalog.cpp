@@ -16,8 +16,12 @@ struct CategoriaTraits {
     static QString errorText(const QString &clave) {
         return QStringLiteral("ERROR AL GUARDAR CATEGORÍA ") + clave + QStringLiteral(" EN CORVANE");
     }
-    static QCoro::Task<std::optional<Categoria>> find(CorvaneApiService &platform, QString clave) {
-        return platform.getCategoriaByClave(std::move(clave));
+    static QString lookupFailedText(const QString &clave) {
+        return QStringLiteral("NO SE PUDO CONSULTAR LA CATEGORÍA ") + clave +
+               QStringLiteral(" EN CORVANE, SE OMITE EN ESTA SINCRONIZACIÓN: ");
+    }
+    static QCoro::Task<PlatformLookup<Categoria>> find(CorvaneApiService &platform, QString clave) {
+        return platform.findCategoriaByClave(std::move(clave));
     }
     static QCoro::Task<Categoria> create(CorvaneApiService &platform, Categoria record) {
         return platform.saveCategoriaCorvane(std::move(record));
@@ -26,6 +30,7 @@ struct CategoriaTraits {
                                   qint64 sucursal) {
         return store.syncCategorias(std::move(records), empresa, sucursal);
     }
+    static void keepLocalParts(Categoria &, const Categoria &) {}
 };
 
 struct EtiquetaTraits {
@@ -34,14 +39,23 @@ struct EtiquetaTraits {
     static QString errorText(const QString &clave) {
         return QStringLiteral("ERROR AL GUARDAR ETIQUETA ") + clave + QStringLiteral(" EN CORVANE");
     }
-    static QCoro::Task<std::optional<Etiqueta>> find(CorvaneApiService &platform, QString clave) {
-        return platform.getEtiquetaByClave(std::move(clave));
+    static QString lookupFailedText(const QString &clave) {
+        return QStringLiteral("NO SE PUDO CONSULTAR LA ETIQUETA ") + clave +
+               QStringLiteral(" EN CORVANE, SE OMITE EN ESTA SINCRONIZACIÓN: ");
+    }
+    static QCoro::Task<PlatformLookup<Etiqueta>> find(CorvaneApiService &platform, QString clave) {
+        return platform.findEtiquetaByClave(std::move(clave));
     }
     static QCoro::Task<Etiqueta> create(CorvaneApiService &platform, Etiqueta record) {
         return platform.saveEtiquetaCorvane(std::move(record));
     }
     static QCoro::Task<int> store(ArtSyncStore &store, std::vector<Etiqueta> records, qint64 empresa, qint64 sucursal) {
         return store.syncEtiquetas(std::move(records), empresa, sucursal);
+    }
+    // The platform's copy of a created tag carries no parent; the local row keeps the one built
+    // from the ERP tag (its category name, "" without one), as for a tag found on the platform.
+    static void keepLocalParts(Etiqueta &stored, const Etiqueta &erp) {
+        stored.padre = erp.padre.value_or(QString()).isEmpty() ? QStringLiteral("") : *erp.padre;
     }
 };
 
@@ -71,7 +85,17 @@ ArtSyncSteps::guardarCatalogo(std::vector<typename Traits::Record> records, bool
         if (checkpoints)
             checkpoint();
         const QString clave = Traits::clave(record).value_or(QString());
-        std::optional<Record> found = co_await Traits::find(*m_platform, clave);
+        std::optional<Record> found;
+        if (m_platform->client()) {
+            PlatformLookup<Record> lookup = co_await Traits::find(*m_platform, clave);
+            if (lookup.failed()) {
+                // Unknown whether the platform has it: creating it could make a second copy.
+                logPass(*m_profile, LogLevel::error,
+                        Traits::lookupFailedText(articleKeyText(Traits::clave(record))) + lookup.error);
+                continue;
+            }
+            found = std::move(lookup.value);
+        }
         if (found) {
             saved.plataforma.push_back(*found);
             record.id.reset();
@@ -90,6 +114,7 @@ ArtSyncSteps::guardarCatalogo(std::vector<typename Traits::Record> records, bool
         Record created = co_await Traits::create(*m_platform, record);
         saved.plataforma.push_back(created);
         created.id.reset();
+        Traits::keepLocalParts(created, record);
         toStore.push_back(std::move(created));
     }
 

@@ -192,8 +192,7 @@ QCoro::Task<bool> ArtSyncSteps::syncChangesArticulos(const Articulo &articulo, A
 
 QCoro::Task<ArtSyncSteps::PackageState> ArtSyncSteps::packageState(const Articulo &erp, const Articulo &twin) {
     PackageState state;
-    state.platformList =
-        co_await m_platform->getComponentesByArticuloId(twin.id.value_or(0), twin.clave.value_or(QString()));
+    state.platformList = co_await platformComponents(twin);
     const std::vector<Articulo> &componentes = orEmpty(erp.articulosPaquete);
     for (const Articulo &component : componentes) {
         auto held = std::find_if(state.platformList.begin(), state.platformList.end(),
@@ -209,6 +208,21 @@ QCoro::Task<ArtSyncSteps::PackageState> ArtSyncSteps::packageState(const Articul
             state.changed = true;
     }
     co_return state;
+}
+
+QCoro::Task<std::vector<ComponenteArticulo>> ArtSyncSteps::platformComponents(const Articulo &twin) {
+    const QString twinKey = twin.clave.value_or(QString());
+    PlatformLookup<std::vector<ComponenteArticulo>> lookup =
+        co_await m_platform->findComponentesByArticuloId(twin.id.value_or(0), twinKey);
+    if (lookup.failed()) {
+        // Read as "no components", the whole list would be sent again as new.
+        const QString message = QStringLiteral("NO SE PUDIERON CONSULTAR LOS COMPONENTES DEL PAQUETE ") +
+                                articleKeyText(twin.clave) +
+                                QStringLiteral(" EN CORVANE, SE OMITE EN ESTA SINCRONIZACIÓN: ") + lookup.error;
+        logUnderBoth(*m_profile, LogLevel::error, message, twin.clave);
+        throw LookupFailed(message.toStdString());
+    }
+    co_return lookup.value.value_or(std::vector<ComponenteArticulo>{});
 }
 
 QCoro::Task<> ArtSyncSteps::syncComponentPackage(const Articulo &articulo, Articulo &erp, Articulo twin) {
@@ -227,7 +241,7 @@ ArtSyncSteps::sendComponents(const Articulo &articulo, const Articulo &erp, cons
     if (platformList)
         platform = std::move(*platformList);
     else
-        platform = co_await m_platform->getComponentesByArticuloId(twinId, twinKey);
+        platform = co_await platformComponents(twin);
 
     const std::vector<Articulo> &componentes = orEmpty(erp.articulosPaquete);
     std::vector<const Articulo *> nuevos;

@@ -74,6 +74,11 @@ private:
     QCoro::Task<> articles();
     QCoro::Task<> deletedArticles();
     QCoro::Task<> differences();
+    // Pushes every pending price-and-stock change; each one the platform accepts stops being
+    // pending.
+    QCoro::Task<> pushPending();
+    // Pushes one entry (prices of the ERP's price list only); true when the platform accepted it.
+    QCoro::Task<bool> pushEntry(ArticuloSimple entry);
     QCoro::Task<> finish();
     // Tells whether the page loop stops: at its end, or after a failed page (logged) that is
     // not tried again.
@@ -325,12 +330,12 @@ QCoro::Task<> PassRun::deletedArticles() {
 
 QCoro::Task<> PassRun::differences() {
     info(QStringLiteral("Iniciando proceso de artículos con diferencias..."));
-    const QList<Config> &configs = m_erp->configs() ? *m_erp->configs() : QList<Config>{};
-    const QString claveAlmacen = Utils::getValueByCfg(configs, QStringLiteral("BRANCH_ID"));
-    const QString claveLista = Utils::getValueByCfg(configs, QStringLiteral("LISTA_PRECIO_ERP"));
     const qint64 empresaId = Preferences::empresaId();
     const qint64 sucursalId = Preferences::sucursalId();
 
+    // The changes the difference query finds are kept as pending first: the push below reads
+    // every pending change, so a change whose push fails (or never happens because the pass
+    // ends) is pushed again by a later pass, until the platform accepted it.
     int page = 1;
     while (true) {
         checkpoint();
@@ -354,13 +359,9 @@ QCoro::Task<> PassRun::differences() {
             warning(QStringLiteral("No hay diferencias encontradas"));
             break;
         }
-        std::vector<ArticuloSimple> kept;
         for (ArticuloSimple &entry : entries) {
-            if (entry.diferenciaExistencia || entry.diferenciaPrecio)
-                kept.push_back(std::move(entry));
-        }
-        checkpoint();
-        for (ArticuloSimple &entry : kept) {
+            if (!entry.diferenciaExistencia && !entry.diferenciaPrecio)
+                continue;
             checkpoint();
             // An article withdrawn from the ERP keeps its last differences; pushing them would
             // bring it back to the platform.
@@ -368,30 +369,96 @@ QCoro::Task<> PassRun::differences() {
                 co_await m_store->isMarkedDeleted(entry.clave.value_or(QString()), empresaId, sucursalId);
             if (deleted)
                 continue;
-            if (!claveLista.isEmpty() && entry.preciosPublicacion) {
-                std::vector<PrecioPublicacion> precios;
-                for (PrecioPublicacion &precio : *entry.preciosPublicacion) {
-                    if (precio.claveListaPrecio == claveLista) {
-                        precio.claveListaPrecio.reset();
-                        precios.push_back(std::move(precio));
-                    }
-                }
-                entry.preciosPublicacion = std::move(precios);
+            std::exception_ptr markFailure;
+            try {
+                co_await m_store->markPendientes(entry, empresaId, sucursalId);
+            } catch (...) {
+                markFailure = std::current_exception();
             }
-            ++m_counters.processed;
-            QString message = QStringLiteral("PREPARANDO PARA ENVIAR EL ARTÍCULO ") + articleKeyText(entry.clave);
-            if (entry.diferenciaExistencia)
-                message += QStringLiteral(", SE ENVIARÁ LA EXISTENCIA ") + realText(entry.existencias.value_or(0.0));
-            if (entry.diferenciaPrecio)
-                message += QStringLiteral(", SE ENVIARÁ EL PRECIO ") + realText(entry.precio.value_or(0.0));
-            logUnderBoth(m_profile, LogLevel::warning, message, entry.clave);
-            checkpoint();
-            co_await m_platform->procesarArticuloSimple(std::move(entry), claveAlmacen, claveLista);
+            if (markFailure) {
+                error(QStringLiteral("Error al registrar los cambios pendientes del artículo ") +
+                      articleKeyText(entry.clave) + QStringLiteral(": ") + syncFailureText(markFailure));
+                // Not kept: pushed now, as it was found.
+                co_await pushEntry(std::move(entry));
+            }
         }
         ++page;
     }
+    co_await pushPending();
     info(QStringLiteral("TERMINADO PROCESO DE ARTICULOS CON DIFERENCIA"));
     info(QStringLiteral("TOTAL DE ARTÍCULOS CON DIFERENCIAS PROCESADOS: ") + QString::number(m_counters.processed));
+}
+
+QCoro::Task<bool> PassRun::pushEntry(ArticuloSimple entry) {
+    const QList<Config> &configs = m_erp->configs() ? *m_erp->configs() : QList<Config>{};
+    const QString claveAlmacen = Utils::getValueByCfg(configs, QStringLiteral("BRANCH_ID"));
+    const QString claveLista = Utils::getValueByCfg(configs, QStringLiteral("LISTA_PRECIO_ERP"));
+    if (!claveLista.isEmpty() && entry.preciosPublicacion) {
+        std::vector<PrecioPublicacion> precios;
+        for (PrecioPublicacion &precio : *entry.preciosPublicacion) {
+            if (precio.claveListaPrecio == claveLista) {
+                precio.claveListaPrecio.reset();
+                precios.push_back(std::move(precio));
+            }
+        }
+        entry.preciosPublicacion = std::move(precios);
+    }
+    ++m_counters.processed;
+    QString message = QStringLiteral("PREPARANDO PARA ENVIAR EL ARTÍCULO ") + articleKeyText(entry.clave);
+    if (entry.diferenciaExistencia)
+        message += QStringLiteral(", SE ENVIARÁ LA EXISTENCIA ") + realText(entry.existencias.value_or(0.0));
+    if (entry.diferenciaPrecio)
+        message += QStringLiteral(", SE ENVIARÁ EL PRECIO ") + realText(entry.precio.value_or(0.0));
+    logUnderBoth(m_profile, LogLevel::warning, message, entry.clave);
+    checkpoint();
+    const bool accepted = co_await m_platform->procesarArticuloSimple(std::move(entry), claveAlmacen, claveLista);
+    co_return accepted;
+}
+
+QCoro::Task<> PassRun::pushPending() {
+    const qint64 empresaId = Preferences::empresaId();
+    const qint64 sucursalId = Preferences::sucursalId();
+
+    std::optional<QString> after;
+    for (int pages = 0;; ++pages) {
+        checkpoint();
+        if (pages >= ArtSyncPass::kMaxPages) {
+            warning(QStringLiteral("SE ALCANZÓ EL LÍMITE DE ") + QString::number(ArtSyncPass::kMaxPages) +
+                    QStringLiteral(" PÁGINAS DE CAMBIOS PENDIENTES"));
+            break;
+        }
+        PaginaPendientes pending;
+        std::exception_ptr failure;
+        try {
+            pending = co_await m_store->getPendientes(empresaId, sucursalId, m_partial, after);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // Nothing is lost: the changes stay pending for the next pass.
+            error(QStringLiteral("Error al obtener los cambios pendientes de enviar: ") + syncFailureText(failure));
+            break;
+        }
+        for (ArticuloSimple &entry : pending.articulos) {
+            checkpoint();
+            const ArticuloSimple stored = entry; // the rows as stored, for taking their marks away
+            const bool accepted = co_await pushEntry(std::move(entry));
+            if (!accepted)
+                continue; // stays pending
+            std::exception_ptr clearFailure;
+            try {
+                co_await m_store->clearPendientes(stored, empresaId, sucursalId);
+            } catch (...) {
+                clearFailure = std::current_exception();
+            }
+            if (clearFailure)
+                error(QStringLiteral("Error al quitar los cambios enviados del artículo ") +
+                      articleKeyText(stored.clave) + QStringLiteral(": ") + syncFailureText(clearFailure));
+        }
+        if (!pending.siguiente)
+            break;
+        after = pending.siguiente;
+    }
 }
 
 QCoro::Task<> PassRun::finish() {

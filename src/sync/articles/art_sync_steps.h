@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace corvane {
@@ -39,6 +40,13 @@ public:
         std::vector<T> plataforma; // the platform's records, in the ERP's order
     };
 
+    // A platform look-up that failed (time-out, error status, unreadable answer) while a record
+    // was being brought in line: the record is skipped for this pass, never created again.
+    class LookupFailed : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     ArtSyncSteps(const ArtSyncProfile &profile, ArtSyncStore *store, std::shared_ptr<CorvaneApiService> platform,
                  std::shared_ptr<ApiVelnorService> erp, std::shared_ptr<CancellationToken> token);
 
@@ -56,12 +64,14 @@ public:
 
     // Brings the platform twin `twin` of `articulo` in line with its ERP record `erp` (taxes,
     // images, category, tags, package components). May set the package's estimated stock in
-    // `erp`. True when the twin is in line.
+    // `erp`. True when the twin is in line. Throws LookupFailed when the platform's component
+    // list of a package cannot be read.
     QCoro::Task<bool> syncChangesArticulos(const Articulo &articulo, Articulo &erp, std::optional<Articulo> twin,
                                            const std::vector<Categoria> &categorias,
                                            const std::vector<Etiqueta> &etiquetas);
     // Rebuilds the component list of the package on the platform and estimates its stock into
-    // `erp` when the platform stored the list.
+    // `erp` when the platform stored the list. Throws LookupFailed when the platform's current
+    // list cannot be read.
     QCoro::Task<> syncComponentPackage(const Articulo &articulo, Articulo &erp, Articulo twin);
 
     // Deletes the articles on the platform and marks them deleted locally; the number of the
@@ -79,6 +89,9 @@ private:
     QCoro::Task<Saved<typename Traits::Record>> guardarCatalogo(std::vector<typename Traits::Record> records,
                                                                 bool checkpoints);
 
+    // syncChangesArticulos; true when a failed platform look-up made it skip the article.
+    QCoro::Task<bool> alignOrSkip(const Articulo &articulo, Articulo &erp, std::optional<Articulo> twin,
+                                  const std::vector<Categoria> &categorias, const std::vector<Etiqueta> &etiquetas);
     // The component list rebuilt from the ERP record and the platform's current list; none
     // when the platform did not store it.
     QCoro::Task<std::optional<std::vector<ComponenteArticulo>>>
@@ -92,6 +105,9 @@ private:
         bool changed = false;
     };
     QCoro::Task<PackageState> packageState(const Articulo &erp, const Articulo &twin);
+    // The platform's component list of the package; throws LookupFailed (logged) when it
+    // cannot be read.
+    QCoro::Task<std::vector<ComponenteArticulo>> platformComponents(const Articulo &twin);
 
     void checkpoint() const;
     bool cancelled() const { return m_token && m_token->isCancelled(); }

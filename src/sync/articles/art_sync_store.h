@@ -5,6 +5,7 @@
 #include "records/articulo_simple.h"
 #include "records/categoria.h"
 #include "records/etiqueta.h"
+#include "records/pagina_pendientes.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -49,6 +50,14 @@ public:
     // True when the entry of a difference page belongs to an article marked deleted (a store whose
     // difference pages may hold such articles looks it up).
     virtual QCoro::Task<bool> isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) = 0;
+    // Price-and-stock changes kept until the platform accepted them. The upsert marks each
+    // row whose write makes it differ; these mark the rows of a difference entry, take the
+    // marks away once the platform accepted the entry (only where the stored value is still
+    // the one pushed), and read them page by page with their stored values. Throw on failure.
+    virtual QCoro::Task<> markPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) = 0;
+    virtual QCoro::Task<> clearPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) = 0;
+    virtual QCoro::Task<PaginaPendientes> getPendientes(qint64 empresaId, qint64 sucursalId, bool syncParcial,
+                                                        std::optional<QString> after) = 0;
     // The local article count of the summary.
     virtual QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) = 0;
 };

@@ -91,6 +91,26 @@ QCoro::Task<bool> FirebirdArtSyncStore::isMarkedDeleted(QString clave, qint64 em
     co_return read.failed || read.value.has_value();
 }
 
+QCoro::Task<> FirebirdArtSyncStore::markPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) {
+    const QString clave = entry.clave.value_or(QString());
+    const bool marked = co_await m_db.markPendientes(std::move(entry), empresaId, sucursalId);
+    if (!marked)
+        throw Failure(QStringLiteral("No se pudo registrar el cambio pendiente del artículo ") + clave);
+}
+
+QCoro::Task<> FirebirdArtSyncStore::clearPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) {
+    const QString clave = entry.clave.value_or(QString());
+    const bool cleared = co_await m_db.clearPendientes(std::move(entry), empresaId, sucursalId);
+    if (!cleared)
+        throw Failure(QStringLiteral("No se pudo quitar el cambio enviado del artículo ") + clave);
+}
+
+QCoro::Task<PaginaPendientes> FirebirdArtSyncStore::getPendientes(qint64 empresaId, qint64 sucursalId, bool syncParcial,
+                                                                  std::optional<QString> after) {
+    PaginaPendientes page = co_await m_db.getPendientes(empresaId, sucursalId, syncParcial, std::move(after));
+    co_return page;
+}
+
 QCoro::Task<qint64> FirebirdArtSyncStore::countArticulos(qint64, qint64) {
     const qint64 count = co_await m_db.countAll(false);
     co_return count;

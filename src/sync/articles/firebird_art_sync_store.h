@@ -26,6 +26,10 @@ public:
     QCoro::Task<std::vector<ArticuloSimple>> getDiferencias(qint64 empresaId, int page, qint64 sucursalId,
                                                             bool syncParcial) override;
     QCoro::Task<bool> isMarkedDeleted(QString clave, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<> markPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<> clearPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<PaginaPendientes> getPendientes(qint64 empresaId, qint64 sucursalId, bool syncParcial,
+                                                std::optional<QString> after) override;
     QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) override;
 
 private:

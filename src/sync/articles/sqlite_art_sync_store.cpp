@@ -5,6 +5,7 @@
 #include "store/sqlite/daos/categoria_dao.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "store/sqlite/daos/etiqueta_dao.h"
+#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 
 namespace corvane {
 
@@ -68,6 +69,21 @@ QCoro::Task<std::vector<ArticuloSimple>> SqliteArtSyncStore::getDiferencias(qint
     std::vector<ArticuloSimple> entries =
         co_await m_db.articuloDao().getDiferencias(empresaId, page, sucursalId, syncParcial);
     co_return entries;
+}
+
+QCoro::Task<> SqliteArtSyncStore::markPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) {
+    co_await PendientePublicacionDao(m_db).mark(std::move(entry), empresaId, sucursalId);
+}
+
+QCoro::Task<> SqliteArtSyncStore::clearPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) {
+    co_await PendientePublicacionDao(m_db).clear(std::move(entry), empresaId, sucursalId);
+}
+
+QCoro::Task<PaginaPendientes> SqliteArtSyncStore::getPendientes(qint64 empresaId, qint64 sucursalId, bool syncParcial,
+                                                                std::optional<QString> after) {
+    PaginaPendientes page =
+        co_await PendientePublicacionDao(m_db).getPage(empresaId, sucursalId, syncParcial, std::move(after));
+    co_return page;
 }
 
 QCoro::Task<qint64> SqliteArtSyncStore::countArticulos(qint64 empresaId, qint64 sucursalId) {

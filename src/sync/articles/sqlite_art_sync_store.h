@@ -26,6 +26,10 @@ public:
                                                             bool syncParcial) override;
     // The difference pages hold no deleted article.
     QCoro::Task<bool> isMarkedDeleted(QString, qint64, qint64) override { co_return false; }
+    QCoro::Task<> markPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<> clearPendientes(ArticuloSimple entry, qint64 empresaId, qint64 sucursalId) override;
+    QCoro::Task<PaginaPendientes> getPendientes(qint64 empresaId, qint64 sucursalId, bool syncParcial,
+                                                std::optional<QString> after) override;
     QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId) override;
 
 private:

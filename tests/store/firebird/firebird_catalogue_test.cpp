@@ -381,3 +381,53 @@ TEST_F(FirebirdCatalogueTest, CategoriesAndTagsAreStoredOncePerKey) {
 }
 
 } // namespace
+
+namespace {
+
+// A stock entry without a source warehouse (a package's estimate) is stored under the empty
+// text, found again by the next sync and never multiplied.
+TEST_F(FirebirdCatalogueTest, StockWithoutWarehouseIsKeptUnderTheEmptyKey) {
+    for (int round = 0; round < 3; ++round) {
+        Articulo paquete = articulo("P1", "Paquete");
+        ExistenciaPublicacion estimate;
+        estimate.claveArticulo = QStringLiteral("P1");
+        estimate.existencia = 9.0;
+        paquete.existenciaPublicaciones = std::vector<ExistenciaPublicacion>{estimate};
+        sync({paquete});
+    }
+    EXPECT_EQ(m_db.count("SELECT COUNT(*) FROM EXISTENCIAS_ARTICULO WHERE CLAVE_ARTICULO = 'P1'"), 1);
+    EXPECT_EQ(stockRows("P1", ""), QList<Pair>{Pair(9.0, 9.0)});
+    std::vector<ArticuloSimple> diff = differences(1);
+    ASSERT_EQ(diff.size(), 1u);
+    EXPECT_FALSE(diff.front().diferenciaExistencia);
+}
+
+// Each written row that differs is pending until a push of its stored value is accepted; a
+// value written after the push keeps its row pending.
+TEST_F(FirebirdCatalogueTest, ChangedRowsStayPendingUntilTheirStoredValueIsCleared) {
+    auto pending = [this] { return run(store().getPendientes(kEmpresa, kSucursal, false, std::nullopt)); };
+    ASSERT_EQ(sync({articulo("A1", "Uno", {{"W1", 10.0}}, {{"L1", 100.0}})}), 1);
+    PaginaPendientes page = pending();
+    ASSERT_EQ(page.articulos.size(), 1u);
+    EXPECT_FALSE(page.siguiente.has_value());
+    const ArticuloSimple pushed = page.articulos.front();
+    EXPECT_EQ(pushed.existencias, 10.0);
+    EXPECT_EQ(pushed.precio, 100.0);
+
+    // The stock changes before the push is accepted: only the price mark goes.
+    sync({articulo("A1", "Uno", {{"W1", 12.0}}, {{"L1", 100.0}})});
+    EXPECT_TRUE(run(store().clearPendientes(pushed, kEmpresa, kSucursal)));
+    page = pending();
+    ASSERT_EQ(page.articulos.size(), 1u);
+    EXPECT_TRUE(page.articulos.front().diferenciaExistencia);
+    EXPECT_FALSE(page.articulos.front().diferenciaPrecio);
+    EXPECT_EQ(page.articulos.front().existencias, 12.0);
+
+    // An unchanged sync marks nothing; clearing the current value leaves nothing pending.
+    sync({articulo("A1", "Uno", {{"W1", 12.0}}, {{"L1", 100.0}})});
+    EXPECT_TRUE(run(store().clearPendientes(page.articulos.front(), kEmpresa, kSucursal)));
+    EXPECT_TRUE(pending().articulos.empty());
+    EXPECT_EQ(m_db.count("SELECT COUNT(*) FROM PUBLICACIONES_PENDIENTES"), 0);
+}
+
+} // namespace

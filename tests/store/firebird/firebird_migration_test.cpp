@@ -23,7 +23,7 @@ protected:
     // migration can touch.
     QStringList schema() {
         QStringList out;
-        for (const char *table : {"VENTAS", "ARTICULOS", "CATEGORIAS", "ETIQUETAS"}) {
+        for (const char *table : {"VENTAS", "ARTICULOS", "CATEGORIAS", "ETIQUETAS", "PUBLICACIONES_PENDIENTES"}) {
             const QString name = QString::fromLatin1(table);
             for (const QString &column : m_db.columns(name))
                 out << name + QLatin1Char('.') + column + QLatin1Char(' ') + m_db.columnType(name, column);
@@ -43,6 +43,7 @@ const QStringList kSuccessKeys = {
     QStringLiteral("FIREBIRD_MIGRATION_ELIMINADO_SUCCESS"),
     QStringLiteral("FIREBIRD_MIGRATION_CATEGORIAS_TABLE_SUCCESS"),
     QStringLiteral("FIREBIRD_MIGRATION_ETIQUETAS_TABLE_SUCCESS"),
+    QStringLiteral("FIREBIRD_MIGRATION_PENDIENTES_TABLE_SUCCESS"),
 };
 
 QStringList skipKeys() {
@@ -80,6 +81,10 @@ TEST_F(FirebirdMigrationTest, AddsColumnsAndTablesOnceAndChangesNothingTheSecond
     EXPECT_EQ(m_db.columns(QStringLiteral("ETIQUETAS")),
               (QStringList{"ID", "CLAVE_ETIQUETA", "NOMBRE", "PADRE", "EMPRESA_API_ID", "SUCURSAL_API_ID",
                            "FECHA_CREACION", "FECHA_ACTUALIZACION"}));
+    // The program's own table of price and stock changes not yet accepted by the platform.
+    EXPECT_EQ(
+        m_db.columns(QStringLiteral("PUBLICACIONES_PENDIENTES")),
+        (QStringList{"ID", "EMPRESA_API_ID", "SUCURSAL_API_ID", "CLAVE_ARTICULO", "TIPO", "CLAVE", "FECHA_REGISTRO"}));
     // Existing rows take the defaults of the new flag columns.
     ASSERT_TRUE(m_db.exec(QStringLiteral("INSERT INTO ARTICULOS (CLAVE, NOMBRE) VALUES ('A1', 'Uno')")));
     EXPECT_EQ(m_db.count(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE ELIMINADO = 'N' AND SYNC_PARCIAL = "

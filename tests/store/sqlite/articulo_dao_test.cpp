@@ -3,6 +3,7 @@
 #include "sqlite_fixture.h"
 
 #include "store/sqlite/daos/articulo_dao.h"
+#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 
 namespace corvane::test {
 namespace {
@@ -287,6 +288,44 @@ TEST_F(ArticuloDaoTest, LookUpBySaveAndDeletedFlag) {
     wait(db().customStatement("UPDATE articulos_table SET clave_etiqueta = 'not json'"));
     const SqliteError error = errorOf(dao().getByClave("L1", sucursal, empresa, true));
     EXPECT_TRUE(error.text().startsWith("Las etiquetas guardadas del artículo L1")) << error.text().toStdString();
+}
+
+// Each written row that differs is pending (in the upsert's transaction) until a push of its
+// stored value is accepted; a value written after the push keeps its row pending, and rows of
+// articles kept by hand or withdrawn are not read.
+TEST_F(ArticuloDaoTest, ChangedRowsStayPendingUntilTheirStoredValueIsCleared) {
+    PendientePublicacionDao pending(db());
+    auto page = [&] { return wait(pending.getPage(empresa, sucursal, false, std::nullopt)); };
+    sync({erp("A1", 10.0, 100.0), erp("A2", 0.0, 0.0)});
+    EXPECT_EQ(rows("SELECT clave_articulo, tipo, clave FROM publicaciones_pendientes_table ORDER BY id"),
+              QStringList({"A1|E|DEFAULT", "A1|P|L1"})); // A2's zeros equal their previous 0.0
+    PaginaPendientes first = page();
+    ASSERT_EQ(first.articulos.size(), 1u);
+    const ArticuloSimple pushed = first.articulos.front();
+    EXPECT_EQ(pushed.existencias, 10.0);
+    EXPECT_EQ(pushed.precio, 100.0);
+    EXPECT_EQ(pushed.sku, QStringLiteral("SKU-A1"));
+
+    // The stock changes before the push is accepted: only the price mark goes.
+    sync({erp("A1", 12.0, 100.0)});
+    wait(pending.clear(pushed, empresa, sucursal));
+    EXPECT_EQ(rows("SELECT tipo FROM publicaciones_pendientes_table"), QStringList({"E"}));
+    const PaginaPendientes second = page();
+    ASSERT_EQ(second.articulos.size(), 1u);
+    EXPECT_TRUE(second.articulos.front().diferenciaExistencia);
+    EXPECT_FALSE(second.articulos.front().diferenciaPrecio);
+    EXPECT_EQ(second.articulos.front().existencias, 12.0);
+
+    // An article kept by hand keeps its mark but is not read.
+    wait(db().customStatement("UPDATE articulos_table SET actualizado = 1 WHERE clave = 'A1'"));
+    EXPECT_TRUE(page().articulos.empty());
+    wait(db().customStatement("UPDATE articulos_table SET actualizado = 0 WHERE clave = 'A1'"));
+
+    // An unchanged sync marks nothing; clearing the current value leaves nothing pending.
+    sync({erp("A1", 12.0, 100.0)});
+    wait(pending.clear(second.articulos.front(), empresa, sucursal));
+    EXPECT_TRUE(page().articulos.empty());
+    EXPECT_EQ(rows("SELECT count(*) FROM publicaciones_pendientes_table"), QStringList({"0"}));
 }
 
 } // namespace

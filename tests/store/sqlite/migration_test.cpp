@@ -99,7 +99,7 @@ TEST_F(MigrationTest, VersionOneGainsEveryNewColumn) {
     makeOldFile(dbPath(), {.version = 1, .ventasApiId = false});
     db();
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
     EXPECT_EQ(columnsOf(raw, "ventas_table").last(), "api_id");
     EXPECT_EQ(raw.value("SELECT no_orden || '|' || ifnull(api_id, 'null') FROM ventas_table"), "O-1|null");
     EXPECT_EQ(raw.rows(articleState), QStringList({"A1|N|0|0", "A2|N|0|0"}));
@@ -116,7 +116,7 @@ TEST_F(MigrationTest, VersionOneThatAlreadyHasApiIdGetsNoSecond) {
     db();
     RawSqlite raw(dbPath());
     EXPECT_EQ(columnsOf(raw, "ventas_table").count("api_id"), 1);
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
 }
 
 TEST_F(MigrationTest, VersionFourGainsThreeColumnsAndNoTrigger) {
@@ -132,7 +132,7 @@ TEST_F(MigrationTest, VersionFourGainsThreeColumnsAndNoTrigger) {
     }
     db();
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
     // The NULL of a column that already existed is repaired; the stored "S" stays.
     EXPECT_EQ(raw.rows(articleState), QStringList({"A1|N|0|0", "A2|S|0|0"}));
     EXPECT_EQ(raw.value("SELECT sql FROM sqlite_master WHERE name = 'ventas_table'"), ventasBefore);
@@ -150,8 +150,20 @@ TEST_F(MigrationTest, VersionSixGetsOnlyEliminado) {
     EXPECT_EQ(columnsOf(raw, "articulos_table").last(), "eliminado");
 }
 
-TEST_F(MigrationTest, VersionSevenRunsNoStepAndASecondOpeningChangesNothing) {
+TEST_F(MigrationTest, VersionSevenGetsOnlyThePendingPushTable) {
     makeOldFile(dbPath(), {.version = 7, .syncParcial = true, .actualizado = true});
+    db();
+    RawSqlite raw(dbPath());
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
+    EXPECT_FALSE(columnsOf(raw, "articulos_table").contains("eliminado"));
+    EXPECT_EQ(columnsOf(raw, "publicaciones_pendientes_table"),
+              QStringList({"id", "empresa_api_id", "sucursal_api_id", "clave_articulo", "tipo", "clave"}));
+    // The rows already stored stay as they were.
+    EXPECT_EQ(raw.value("SELECT count(*) FROM articulos_table"), "2");
+}
+
+TEST_F(MigrationTest, VersionEightRunsNoStepAndASecondOpeningChangesNothing) {
+    makeOldFile(dbPath(), {.version = 8, .syncParcial = true, .actualizado = true});
     const QString dump = "SELECT type || '|' || name || '|' || ifnull(sql, '') FROM sqlite_master ORDER BY name";
     QStringList afterFirst;
     {
@@ -166,14 +178,14 @@ TEST_F(MigrationTest, VersionSevenRunsNoStepAndASecondOpeningChangesNothing) {
     wait(second->customSelect("SELECT 1;"));
     RawSqlite raw(dbPath());
     EXPECT_EQ(raw.rows(dump), afterFirst);
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
 }
 
-TEST_F(MigrationTest, NewerVersionRunsNoStepAndReadsSeven) {
+TEST_F(MigrationTest, NewerVersionRunsNoStepAndReadsEight) {
     makeOldFile(dbPath(), {.version = 9});
     db();
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
     EXPECT_FALSE(columnsOf(raw, "articulos_table").contains("eliminado"));
 }
 
@@ -212,7 +224,7 @@ TEST_F(MigrationTest, LockedOldFileFailsTheFirstStatementAndKeepsItsVersion) {
     auto fresh = makeDb(100);
     wait(fresh->customSelect("SELECT 1;"));
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
     EXPECT_EQ(raw.rows(articleState), QStringList({"A1|N|0|0", "A2|N|0|0"}));
 }
 
@@ -230,7 +242,7 @@ TEST_F(MigrationTest, TwoObjectsOpeningOneOldFileAtOnceBothSucceed) {
         EXPECT_NO_THROW(await(std::move(first)));
         EXPECT_NO_THROW(await(std::move(second)));
         RawSqlite raw(o.filePath());
-        EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+        EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
         EXPECT_EQ(columnsOf(raw, "ventas_table").count("api_id"), 1);
         EXPECT_EQ(columnsOf(raw, "articulos_table").count("eliminado"), 1);
         EXPECT_EQ(raw.value("PRAGMA journal_mode"), "wal");

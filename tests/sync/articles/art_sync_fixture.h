@@ -147,9 +147,9 @@ protected:
 
     // The article look-up as the platform answers it: the article's images with their ids and
     // its tax assignments as created through their own endpoint (the double otherwise answers
-    // the body it was sent). 204 for an unknown key.
+    // the body it was sent). 204 for an unknown key. Faults scripted on the route still apply.
     void platformJoinsArticleParts() {
-        platform.server().on("GET", QStringLiteral("/Articulos"), [this](const RecordedRequest &r) {
+        platform.setRoute("GET", QStringLiteral("/Articulos"), [this](const RecordedRequest &r) {
             std::optional<Json> found =
                 platform.articulo(r.query.queryItemValue(QStringLiteral("clave"), QUrl::FullyDecoded));
             if (!found)

@@ -2,6 +2,7 @@
 
 #include "store/sqlite/daos/dao_support.h"
 #include "store/sqlite/daos/existencia_art_dao.h"
+#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 #include "store/sqlite/daos/precio_articulos_dao.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
@@ -125,8 +126,14 @@ std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion ent
 
     const std::optional<qint64> written =
         upsertValue(m_stock, key, entry, &ExistenciaPublicacion::existAnterior, ExistenciaArtDao::rowOf);
-    if (written)
+    if (written) {
         remember(m_stock, key, entry.empresaApiId, entry.sucursalApiId, ValueRow{*written, entry.existencia});
+        // A row that now differs stays pending (same transaction) until the platform accepts it.
+        if (!entry.existencia || *entry.existencia != entry.existAnterior.value_or(0.0))
+            PendientePublicacionDao::markIn(m_session, key.first, PendientePublicacionDao::Kind::stock, almacen,
+                                            entry.empresaApiId.value_or(m_empresaId),
+                                            entry.sucursalApiId.value_or(m_sucursalId));
+    }
     return written;
 }
 
@@ -136,6 +143,9 @@ qint64 CataloguePageUpsert::upsertPrice(PrecioPublicacion entry) {
         upsertValue(m_prices, key, entry, &PrecioPublicacion::precioAnterior, PrecioArticulosDao::rowOf);
     if (!written)
         return 0;
+    if (entry.precio.value_or(0.0) != entry.precioAnterior.value_or(0.0))
+        PendientePublicacionDao::markIn(m_session, key.first, PendientePublicacionDao::Kind::price, key.second,
+                                        entry.empresaApiId.value_or(0), entry.sucursalApiId.value_or(0));
     // The price write stores 0 for an absent company or branch and 0.0 for an absent price.
     remember(m_prices, key, entry.empresaApiId.value_or(0), entry.sucursalApiId.value_or(0),
              ValueRow{*written, entry.precio.value_or(0.0)});
