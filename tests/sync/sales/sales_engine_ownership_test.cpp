@@ -146,9 +146,10 @@ TEST_P(SalesEngineOwnership, AnotherAccountsPassUsesThatAccountsSession) {
     EXPECT_EQ(pass().kind, PassOutcomeKind::completed);
     const QList<RecordedRequest> before = platform.requestsTo("GET", kOrdersPath);
     ASSERT_FALSE(before.isEmpty());
-    EXPECT_EQ(tokenUser(before.last()), kPlatformUser);
+    const QString first = tokenUser(before.last());
+    EXPECT_EQ(first, kPlatformUser);
 
-    const QString second = QStringLiteral("otra-tienda@corvane.example.com");
+    const QString second = QStringLiteral("segunda@corvane.example.com");
     platform.addUser({second, QStringLiteral("Otra-Clave-9"), 9, 4, 6, QStringLiteral("ADMIN"), second});
     // What a sign-out and the sign-in of the second account leave in the preferences.
     Preferences::setToken(QString());
@@ -168,7 +169,7 @@ TEST_P(SalesEngineOwnership, AnotherAccountsPassUsesThatAccountsSession) {
         EXPECT_EQ(r.query.queryItemValue(QStringLiteral("sucursal_id")), QStringLiteral("6"));
     }
     for (const RecordedRequest &r : platform.requestsTo("POST", QStringLiteral("/Login/Login")))
-        EXPECT_FALSE(r.body.contains(kPlatformUser.toUtf8())) << "logged in again as the first account: " << r.body.toStdString();
+        EXPECT_FALSE(r.body.contains(first.toUtf8())) << "logged in again as the first account";
 }
 
 // Service mode: no first pass and no timer; a timer armed before the service was installed
