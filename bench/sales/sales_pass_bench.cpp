@@ -23,6 +23,7 @@
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "store/sqlite/sqlite_options.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
+#include "sync/session/sync_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,11 +78,11 @@ QCoro::Task<> settle(QCoro::Task<VentasSyncResult> task, VentasSyncResult *out, 
     loop->quit();
 }
 
-VentasSyncResult runPass() {
+VentasSyncResult runPass(DesktopVentasSyncService &engine) {
     QEventLoop loop;
     VentasSyncResult result;
     bool done = false;
-    auto runner = settle(DesktopVentasSyncService::performSync(false), &result, &done, &loop);
+    auto runner = settle(engine.performSync(false), &result, &done, &loop);
     if (!done)
         loop.exec();
     return result;
@@ -209,7 +210,7 @@ void BM_SalesPass(benchmark::State &state) {
 
         SqliteOptions options;
         options.directory = dir.path() + QStringLiteral("/CorvaneErp/CorvaneErp");
-        auto db = std::make_unique<CorvaneErpBd>(options);
+        auto db = std::make_shared<CorvaneErpBd>(options);
         for (const auto &[name, value] : std::vector<std::pair<QString, QString>>{
                  {QStringLiteral("EMAIL"), QStringLiteral("erp@bench.example.com")},
                  {QStringLiteral("PASSWORD"), QStringLiteral("Clave-ERP-1")},
@@ -219,7 +220,8 @@ void BM_SalesPass(benchmark::State &state) {
                  {QStringLiteral("PAYMENT_ID"), QStringLiteral("01")},
                  {QStringLiteral("CASH_REGISTER_ID"), QStringLiteral("cr-1")}})
             waitFor(saveSetting(*db, name, value));
-        DesktopVentasSyncService::setSqliteDB(db.get());
+        SyncSession session;
+        DesktopVentasSyncService engine(session, nullptr, db);
         AppLogger::instance().clearHistory();
 
         const double processBefore = cpuSeconds(RUSAGE_SELF);
@@ -229,7 +231,7 @@ void BM_SalesPass(benchmark::State &state) {
         wall.start();
         state.ResumeTiming();
 
-        const VentasSyncResult result = runPass();
+        const VentasSyncResult result = runPass(engine);
 
         state.PauseTiming();
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
@@ -247,7 +249,8 @@ void BM_SalesPass(benchmark::State &state) {
         state.counters["wall_ms_per_order"] = wallMs / orders;
         state.counters["doubles_ms_per_order"] = doublesCpu * 1000.0 / orders;
 
-        DesktopVentasSyncService::resetForTests();
+        waitFor(engine.shutdown());
+        engine.setSqliteDB(nullptr);
         waitFor(db->close());
         db.reset();
         doubles.stop();

@@ -20,6 +20,7 @@
 #include "store/sqlite/sqlite_options.h"
 #include "support/erp_double_fixture.h"
 #include "sync/articles/desktop_art_sync_service.h"
+#include "sync/session/sync_session.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -155,7 +156,10 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
 
     SqliteOptions options;
     options.directory = dir.path() + QStringLiteral("/CorvaneErp/CorvaneErp");
-    CorvaneErpBd db(options);
+    auto shared = std::make_shared<CorvaneErpBd>(options);
+    CorvaneErpBd &db = *shared;
+    SyncSession session;
+    DesktopArtSyncService engine(session, nullptr, shared);
     saveSetting(db, "SYNC_ARTICULOS", QStringLiteral("S"));
     saveSetting(db, "EMAIL", QStringLiteral("bench@tienda.example.com"));
     saveSetting(db, "PASSWORD", QStringLiteral("clave-bench"));
@@ -163,14 +167,14 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
     saveSetting(db, "LISTA_PRECIO_ERP", test::ErpFixture::kListGeneral);
 
     // The catalogue reaches the platform and the local store once (not measured).
-    await(DesktopArtSyncService::syncNow(nullptr, &db));
+    await(engine.syncNow(nullptr, shared));
     changeOnePercent(doubles.erpApi);
 
     for (auto _ : state) {
         const double userBefore = userSeconds();
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
-        await(DesktopArtSyncService::syncNow(nullptr, &db));
+        await(engine.syncNow(nullptr, shared));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double cpu = cpuSeconds() - cpuBefore;
         state.SetIterationTime(cpu);
@@ -180,7 +184,7 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         state.counters["own_user_ms_per_article"] = (userSeconds() - userBefore) * 1000.0 / articles;
         state.counters["peak_rss_mb"] = peakRssMb();
     }
-    await(DesktopArtSyncService::resetForTests());
+    await(engine.shutdown());
     await(db.close());
     VelnorEndpoints::setForTests(std::nullopt);
 }

@@ -2,8 +2,6 @@
 // error status.
 #include "platform_fixture.h"
 
-#include <QElapsedTimer>
-
 using namespace corvane;
 using namespace corvane::test;
 using namespace std::chrono_literals;
@@ -213,16 +211,15 @@ TEST_F(CatalogTest, AnswerThatIsNotTheRecordFailsTheWrite) {
 }
 
 TEST_F(CatalogTest, FailingWritePausesAndFailingArticleLookupDoesNot) {
-    Pauses::setScaleForTests(0.5); // the 1 s pause lasts 500 ms (timers may fire a little early)
+    std::vector<std::chrono::milliseconds> pauses;
+    Pauses::setObserverForTests([&pauses](std::chrono::milliseconds requested) { pauses.push_back(requested); });
     platform.failAlways("POST", "Categorias", PlatformFault::status(500));
     platform.failAlways("GET", "Articulos", PlatformFault::status(500));
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_THROW(run(client->saveCategoria(Categoria{})), APICorvaneException);
-    EXPECT_GE(clock.elapsed(), 400);
-    clock.restart();
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{1000ms});
+    pauses.clear();
     EXPECT_THROW(run(client->getArticulo(QStringLiteral("X"))), APICorvaneException);
-    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_TRUE(pauses.empty());
 }
 
 TEST_F(CatalogTest, LookupsSendTheirQueriesAndMapNotFoundToNone) {

@@ -62,6 +62,7 @@ protected:
     void TearDown() override {
         DebugOutput::setPrintSinkForTests({});
         DebugOutput::setDiagnosticSinkForTests({});
+        Pauses::setObserverForTests({});
         Pauses::setScaleForTests(1);
         TimeLimits::setScaleForTests(1);
         Clock::setForTests({});

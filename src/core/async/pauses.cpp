@@ -11,6 +11,11 @@ namespace corvane {
 namespace {
 std::atomic<double> pauseScale{1.0};
 
+std::function<void(std::chrono::milliseconds)> &observer() {
+    static auto *seen = new std::function<void(std::chrono::milliseconds)>;
+    return *seen;
+}
+
 std::chrono::milliseconds scaleBy(std::chrono::milliseconds value, double scale) {
     if (value.count() <= 0)
         return std::chrono::milliseconds{0};
@@ -19,6 +24,8 @@ std::chrono::milliseconds scaleBy(std::chrono::milliseconds value, double scale)
 } // namespace
 
 QCoro::Task<> Pauses::pause(std::chrono::milliseconds duration) {
+    if (observer())
+        observer()(duration);
     const std::chrono::milliseconds wait = scaled(duration);
     co_await QCoro::sleepFor(wait);
 }
@@ -33,6 +40,10 @@ double Pauses::scale() {
 
 void Pauses::setScaleForTests(double scale) {
     pauseScale.store(std::max(0.0, scale));
+}
+
+void Pauses::setObserverForTests(std::function<void(std::chrono::milliseconds requested)> seen) {
+    observer() = std::move(seen);
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 
 namespace corvane {
 
@@ -16,6 +17,9 @@ public:
     static std::chrono::milliseconds scaled(std::chrono::milliseconds duration);
     static double scale();
     static void setScaleForTests(double scale); // 1 restores production values
+    // Tests: sees the requested duration (before scaling) of every pause from now on; an empty
+    // function stops it. Main thread only.
+    static void setObserverForTests(std::function<void(std::chrono::milliseconds requested)> observer);
 };
 
 } // namespace corvane

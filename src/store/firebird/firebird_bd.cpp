@@ -26,6 +26,7 @@ QString timeLimitText(std::chrono::milliseconds limit) {
 
 const QString kAbandonedText =
     QStringLiteral("La conexión con Firebird dejó de responder y se descartó; vuelve a conectar.");
+const QString kClosedText = QStringLiteral("La base de datos Firebird se cerró antes de responder.");
 
 // The probe answers 1, "1" or true.
 bool isProbeAnswer(const QVariant &value) {
@@ -68,6 +69,16 @@ FirebirdBD::FirebirdBD()
     : m_relay(std::make_shared<FirebirdRelay>()) {}
 
 FirebirdBD::~FirebirdBD() {
+    // Requests still awaited fail now, while the store is whole, instead of leaving their
+    // awaiters (and whatever locks they hold) waiting for ever. What they ask of the store
+    // meanwhile fails at once.
+    m_closing = true;
+    for (const auto &weak : std::exchange(m_pending, {})) {
+        if (auto call = weak.lock(); call && !call->isComplete()) {
+            call->cancelIfQueued();
+            call->complete(FirebirdOutcome::failure(kClosedText));
+        }
+    }
     // Nothing is delivered to this store any more; the worker detaches on its own thread
     // once it is free, so the event loop never waits for it.
     m_relay->close();
@@ -123,6 +134,11 @@ QCoro::Task<bool> FirebirdBD::rowExists(FirebirdStatement statement) {
 std::shared_ptr<FirebirdCall> FirebirdBD::dispatch(FirebirdRequest request,
                                                    std::optional<std::chrono::milliseconds> limit) {
     auto call = std::make_shared<FirebirdCall>();
+    if (m_closing) {
+        call->cancelIfQueued();
+        call->complete(FirebirdOutcome::failure(kClosedText));
+        return call;
+    }
     FirebirdWorker *target = worker();
     if (m_pending.size() > 64)
         std::erase_if(m_pending, [](const std::weak_ptr<FirebirdCall> &w) { return w.expired(); });

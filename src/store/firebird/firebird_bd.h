@@ -96,7 +96,9 @@ struct FirebirdVentasFilter {
 // operation key. Operations documented as passing errors on throw FirebirdError.
 //
 // All calls come from the thread that made the store. Await dispose() before destroying a
-// store that was used; destroying it with requests in flight abandons their awaiters.
+// store that was used; destroying it with requests in flight fails them ("La base de datos
+// Firebird se cerró antes de responder.") before it goes. Whoever may still call a store keeps
+// it alive (the engines hold it through a shared pointer for the length of a pass).
 class FirebirdBD {
 public:
     FirebirdBD();
@@ -269,6 +271,7 @@ private:
     FirebirdWorker *m_worker = nullptr;
     quint64 m_generation = 0; // counts the workers this store started
     bool m_attached = false;
+    bool m_closing = false;                             // in the destructor: every request fails at once
     std::vector<std::weak_ptr<FirebirdCall>> m_pending; // requests posted to m_worker
     QStringList m_secrets;
 };

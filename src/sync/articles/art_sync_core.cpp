@@ -5,6 +5,7 @@
 #include "platform/corvane_api_service.h"
 #include "sync/articles/art_sync_pass.h"
 #include "sync/articles/art_sync_profile.h"
+#include "sync/session/sync_session.h"
 
 namespace corvane {
 
@@ -14,6 +15,8 @@ struct CoreState {
     CorvaneErpBd *sqlite = nullptr;
     std::shared_ptr<ApiVelnorService> erp;
     std::shared_ptr<CorvaneApiService> platform;
+    // The session the clients were built for.
+    std::optional<SessionKey> key;
 };
 
 CoreState &state() {
@@ -43,9 +46,17 @@ void ArtSyncCore::resetForTests() {
     state().sqlite = nullptr;
     state().erp.reset();
     state().platform.reset();
+    state().key.reset();
 }
 
 QCoro::Task<> ArtSyncCore::performSync(bool forced, std::shared_ptr<CancellationToken> token) {
+    // Clients of another session (an earlier sign-in, branch or platform address) are not reused.
+    const SessionKey session = SessionKey::current();
+    if (state().key != session) {
+        state().erp.reset();
+        state().platform.reset();
+        state().key = session;
+    }
     ArtSyncPassEnv env;
     env.profile = &ArtSyncProfile::mobile();
     env.sqliteDB = state().sqlite;

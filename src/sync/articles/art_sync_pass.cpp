@@ -55,7 +55,7 @@ public:
         , m_forced(forced)
         , m_token(std::move(token)) {}
 
-    QCoro::Task<> run();
+    QCoro::Task<PassOutcome> run();
 
 private:
     void checkpoint() const {
@@ -90,6 +90,8 @@ private:
     std::shared_ptr<CancellationToken> m_token;
 
     bool m_partial = false;
+    // Why the gate skipped the pass.
+    QString m_skipped;
     std::unique_ptr<ArtSyncStore> m_store;
     std::shared_ptr<ApiVelnorService> m_erp;
     std::shared_ptr<CorvaneApiService> m_platform;
@@ -100,7 +102,7 @@ private:
     Counters m_counters;
 };
 
-QCoro::Task<> PassRun::run() {
+QCoro::Task<PassOutcome> PassRun::run() {
     std::exception_ptr failure;
     try {
         if (m_profile.background) {
@@ -110,7 +112,7 @@ QCoro::Task<> PassRun::run() {
         checkpoint();
         const bool go = co_await gate();
         if (!go)
-            co_return;
+            co_return PassOutcome::skipped(m_skipped);
         co_await categoriesAndTags();
         co_await articles();
         co_await deletedArticles();
@@ -126,7 +128,9 @@ QCoro::Task<> PassRun::run() {
     if (failure) {
         const QString text = syncFailureText(failure);
         error(QStringLiteral("Error en sincronización: ") + text, text);
+        co_return PassOutcome::failed(text);
     }
+    co_return PassOutcome::completed();
 }
 
 QCoro::Task<bool> PassRun::gate() {
@@ -135,6 +139,7 @@ QCoro::Task<bool> PassRun::gate() {
     if (useFirebird ? m_env.firebirdDB == nullptr : m_env.sqliteDB == nullptr) {
         if (m_env.reportMissingStore)
             m_env.reportMissingStore();
+        m_skipped = QStringLiteral("Base de datos no inicializada");
         co_return false;
     }
     if (useFirebird)
@@ -153,11 +158,13 @@ QCoro::Task<bool> PassRun::gate() {
         AppLogger::instance().log(LogLevel::info,
                                   QStringLiteral("SINCRONIZACIÓN AUTOMÁTICA DE ARTICULOS DESHABILITADA, OMITIENDO..."),
                                   m_profile.gateTitle, m_profile.key);
+        m_skipped = QStringLiteral("Sincronización automática de artículos deshabilitada");
         co_return false;
     }
     if (Preferences::userId() == 0) {
         AppLogger::instance().log(LogLevel::error, QStringLiteral("Usuario no autenticado, omitiendo sync"),
                                   m_profile.gateTitle, m_profile.key);
+        m_skipped = QStringLiteral("Usuario no autenticado");
         co_return false;
     }
     m_erp = m_env.erpService(rows);
@@ -489,9 +496,10 @@ QCoro::Task<> PassRun::finish() {
 
 } // namespace
 
-QCoro::Task<> ArtSyncPass::run(ArtSyncPassEnv env, bool forced, std::shared_ptr<CancellationToken> token) {
+QCoro::Task<PassOutcome> ArtSyncPass::run(ArtSyncPassEnv env, bool forced, std::shared_ptr<CancellationToken> token) {
     PassRun pass(std::move(env), forced, std::move(token));
-    co_await pass.run();
+    PassOutcome outcome = co_await pass.run();
+    co_return outcome;
 }
 
 QString ArtSyncPass::lastSyncDateText(const QDateTime &time) {

@@ -3,6 +3,7 @@
 #include "core/settings/configuracion.h"
 #include "sync/articles/art_sync_profile.h"
 #include "sync/job/cancellation_token.h"
+#include "sync/job/pass_outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -46,10 +47,10 @@ public:
     static constexpr std::chrono::milliseconds kFailedPagePause{10};
     static constexpr std::chrono::milliseconds kSummaryDelay{500};
 
-    // Ends normally after a completed, skipped or failed pass (failures are logged); ends with
-    // CancelledSyncException when the token was cancelled. `forced` lets a pass started by
-    // hand run with "SYNC_ARTICULOS" off.
-    static QCoro::Task<> run(ArtSyncPassEnv env, bool forced, std::shared_ptr<CancellationToken> token);
+    // Gives the outcome of a completed, skipped or failed pass (failures are logged, the text
+    // says why a pass was skipped or failed); ends with CancelledSyncException when the token
+    // was cancelled. `forced` lets a pass started by hand run with "SYNC_ARTICULOS" off.
+    static QCoro::Task<PassOutcome> run(ArtSyncPassEnv env, bool forced, std::shared_ptr<CancellationToken> token);
 
     // The local time as the preference lastSyncDate keeps it ("2024-03-05T14:07:09.123").
     static QString lastSyncDateText(const QDateTime &time);

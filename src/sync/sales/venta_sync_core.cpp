@@ -5,6 +5,7 @@
 #include "sync/sales/sales_window.h"
 #include "sync/sales/sqlite_sales_store.h"
 #include "sync/sales/ventas_push_service.h"
+#include "sync/session/sync_session.h"
 
 #include "core/async/clock.h"
 #include "core/json/date_time_text.h"
@@ -26,6 +27,8 @@ using namespace std::chrono_literals;
 struct CoreState {
     CorvaneErpBd *sqliteDB = nullptr;
     std::unique_ptr<CorvaneApiService> apiService;
+    // The session the platform service was built for.
+    std::optional<SessionKey> key;
 };
 
 CoreState &state() {
@@ -50,14 +53,6 @@ QString firstValue(const QList<Configuracion> &rows, const QString &name, const 
     return fallback;
 }
 
-void setDatabase(CorvaneErpBd *db) {
-    VentaSyncCore::setSqliteDB(db);
-}
-
-QCoro::Task<> runPass(bool force, std::shared_ptr<CancellationToken> token) {
-    co_await VentaSyncCore::performSync(force, std::move(token));
-}
-
 } // namespace
 
 void VentaSyncCore::setSqliteDB(CorvaneErpBd *db) {
@@ -68,15 +63,9 @@ CorvaneErpBd *VentaSyncCore::sqliteDB() {
     return state().sqliteDB;
 }
 
-VentasTaskRunner VentaSyncCore::runner() {
-    VentasTaskRunner r;
-    r.setDatabase = &setDatabase;
-    r.performSync = &runPass;
-    return r;
-}
-
 void VentaSyncCore::resetForTests() {
     state().apiService.reset();
+    state().key.reset();
     state().sqliteDB = nullptr;
 }
 
@@ -104,8 +93,10 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
             error(QStringLiteral("❌ Usuario No autenticado. Abortando sincronización."));
             co_return;
         }
-        if (!s.apiService)
+        if (!s.apiService || s.key != SessionKey::current()) {
             s.apiService = std::make_unique<CorvaneApiService>(nullptr, s.sqliteDB);
+            s.key = SessionKey::current();
+        }
 
         const QDateTime started = Clock::nowLocal();
         info(QStringLiteral("🔄 VENTAS AUTO [") + started.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("]"));

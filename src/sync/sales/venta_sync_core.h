@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sync/articles/articulos_sync_service.h"
 #include "sync/job/cancellation_token.h"
 
 #include <QCoro/QCoroTask>
@@ -27,9 +26,6 @@ public:
     // One pass. Fails only with CancelledSyncException when the token is cancelled at its
     // start; every other failure ends in a log entry and a normal return.
     static QCoro::Task<> performSync(bool force, std::shared_ptr<CancellationToken> token);
-
-    // What the task entry point needs (ArticulosSyncService::setVentasRunner).
-    static VentasTaskRunner runner();
 
     // Tests: forget the platform service of the background passes.
     static void resetForTests();

@@ -94,6 +94,8 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
     int sent = 0;
     int omitted = 0;
     for (const Venta &venta : ventas) {
+        if (m_token)
+            m_token->throwIfCancelled();
         std::exception_ptr failure;
         VentaOutcome outcome;
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/job/cancellation_token.h"
 #include "sync/job/mutex_job.h"
 #include "sync/sales/sales_store.h"
 
@@ -63,6 +64,10 @@ public:
     VentasPushService(const VentasPushService &) = delete;
     VentasPushService &operator=(const VentasPushService &) = delete;
 
+    // A push of a cancellable pass: the token is tested before each sale (never in the middle
+    // of one); a cancelled token ends the push with CancelledSyncException.
+    void setCancellationToken(std::shared_ptr<CancellationToken> token) { m_token = std::move(token); }
+
     // Pushes the sales in order; (processed, errors). Never fails for a failing sale.
     QCoro::Task<VentasPushTotals> enviarVentasPendientes(std::vector<Venta> ventas, bool isMobile = false);
     // Decides and does one sale. Fails when a link lookup fails, the sale's registration is
@@ -108,6 +113,7 @@ private:
     std::shared_ptr<APIVelnor> m_erp;
     // Set when a post went unanswered: the later sales of this push are not posted.
     bool m_erpUnreachable = false;
+    std::shared_ptr<CancellationToken> m_token;
 };
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -284,10 +285,12 @@ TEST_F(LogTailerTest, ListenerMayDeleteTheFollowerWhileItPublishes) {
         if (lines.size() == 2)
             delete tailer;
     });
+    QPointer<LogTailer> alive(tailer);
     tailer->start();
+    ASSERT_FALSE(alive.isNull()); // priming publishes one line: the listener keeps it
     append(m_path, "dos\n");
     tailer->pollNow(); // deletes the follower inside; must not touch it afterwards
-    SUCCEED();
+    EXPECT_TRUE(alive.isNull());
 }
 
 } // namespace

@@ -41,6 +41,23 @@ TEST_F(FirebirdConnectionTest, EmptyPathWarnsAndAttachesNothing) {
     EXPECT_EQ(m_db.ownAttachmentCount(), 0);
 }
 
+// A store destroyed while calls are awaited fails them (their awaiters go on, with an error)
+// instead of leaving them waiting for ever with whatever locks they hold.
+TEST_F(FirebirdConnectionTest, DestroyedStoreFailsTheCallsInFlight) {
+    auto doomed = std::make_unique<FirebirdBD>();
+    const FirebirdTestConfig &c = m_db.config();
+    ASSERT_TRUE(run(doomed->connectAndVerify(c.database, c.host, c.password, c.port, c.user)));
+    QCoro::Task<bool> probe = doomed->ping();
+    QCoro::Task<FirebirdRead<Configuracion>> read = doomed->getConfiguracion(QStringLiteral("EMAIL"), 1, 1);
+    ASSERT_FALSE(probe.isReady());
+    ASSERT_FALSE(read.isReady());
+    doomed.reset();
+    ASSERT_TRUE(probe.isReady()) << "the awaiter of the probe was dropped";
+    ASSERT_TRUE(read.isReady()) << "the awaiter of the read was dropped";
+    EXPECT_FALSE(run(std::move(probe)));
+    EXPECT_TRUE(run(std::move(read)).failed);
+}
+
 TEST_F(FirebirdConnectionTest, ConnectsProbesAndDisposes) {
     ASSERT_TRUE(connect());
     EXPECT_TRUE(store().hasConnection());

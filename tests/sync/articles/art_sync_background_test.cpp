@@ -2,7 +2,7 @@
 
 #include "core/helpers/failure.h"
 #include "core/log/logging_setup.h"
-#include "sync/articles/articulos_sync_service.h"
+#include "sync/background/articulos_sync_service.h"
 
 namespace corvane::test {
 namespace {

@@ -58,7 +58,7 @@ TEST_P(ArtSyncCancelPointTest, CancelStopsAtTheNextStep) {
         int requestsAtCancel = -1;
         onLogged(point.message, [&] {
             requestsAtCancel = requestCount();
-            DesktopArtSyncService::currentToken()->cancel();
+            engine->currentToken()->cancel();
         });
         syncNow();
 
@@ -69,8 +69,8 @@ TEST_P(ArtSyncCancelPointTest, CancelStopsAtTheNextStep) {
         for (const LogEntry &e : AppLogger::instance().history())
             EXPECT_NE(e.level, LogLevel::error) << e.message.toStdString();
         EXPECT_TRUE(Preferences::lastSyncDate().isEmpty());
-        EXPECT_FALSE(DesktopArtSyncService::mutex().isLocked());
-        EXPECT_EQ(DesktopArtSyncService::currentToken(), nullptr);
+        EXPECT_FALSE(engine->mutex().isLocked());
+        EXPECT_EQ(engine->currentToken(), nullptr);
         QObject::disconnect(&AppLogger::instance(), nullptr, &m_logContext, nullptr);
     }
 
@@ -85,21 +85,21 @@ TEST_P(ArtSyncCancelPointTest, CancelStopsAtTheNextStep) {
 // cancelCurrentSync returns only once the running pass has ended; without a pass it does
 // nothing and logs nothing.
 TEST_P(ArtSyncCancelTest, CancelCurrentSyncAwaitsThePass) {
-    await(DesktopArtSyncService::cancelCurrentSync());
+    await(engine->cancelCurrentSync());
     EXPECT_TRUE(AppLogger::instance().history().empty());
 
     bool reached = false;
     onLogged(QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE ARTICULOS..."), [&] { reached = true; });
-    QCoro::Task<> pass = DesktopArtSyncService::syncNow(m_firebird.get(), m_sqlite.get());
+    QCoro::Task<PassOutcome> pass = engine->syncNow(m_firebird, m_sqlite);
     QElapsedTimer clock;
     clock.start();
     while (!reached && clock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(reached);
-    await(DesktopArtSyncService::cancelCurrentSync());
+    await(engine->cancelCurrentSync());
     EXPECT_TRUE(logged(QStringLiteral("CANCELANDO SYNC EN CURSO...")));
     EXPECT_TRUE(logged(QStringLiteral("Sync cancelada limpiamente")));
-    EXPECT_FALSE(DesktopArtSyncService::mutex().isLocked());
+    EXPECT_FALSE(engine->mutex().isLocked());
     await(std::move(pass));
     EXPECT_TRUE(waitPassEnd());
 }

@@ -34,6 +34,7 @@
 #include "sync/articles/desktop_art_sync_service.h"
 #include "sync/articles/firebird_art_sync_store.h"
 #include "sync/articles/sqlite_art_sync_store.h"
+#include "sync/session/sync_session.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -103,16 +104,15 @@ protected:
             if (!m_fbDb->isReady())
                 GTEST_SKIP() << "Firebird test server unavailable: " << m_fbDb->error().toStdString();
             ASSERT_TRUE(m_fbDb->reset(FirebirdTestDb::Schema::migrated)) << m_fbDb->error().toStdString();
-            m_firebird = std::make_unique<FirebirdBD>();
+            m_firebird = std::make_shared<FirebirdBD>();
             const FirebirdTestConfig &c = m_fbDb->config();
             ASSERT_TRUE(await(m_firebird->connectAndVerify(c.database, c.host, c.password, c.port, c.user)));
         } else {
             SqliteOptions options;
             options.directory = m_dir.path() + QStringLiteral("/CorvaneErp/CorvaneErp");
-            m_sqlite = std::make_unique<CorvaneErpBd>(options);
+            m_sqlite = std::make_shared<CorvaneErpBd>(options);
         }
-        DesktopArtSyncService::setFirebirdDB(m_firebird.get());
-        DesktopArtSyncService::setSqliteDB(m_sqlite.get());
+        engine = std::make_unique<DesktopArtSyncService>(session, m_firebird, m_sqlite);
         setSetting(QStringLiteral("SYNC_ARTICULOS"), QStringLiteral("S"));
         setSetting(QStringLiteral("EMAIL"), kErpEmail);
         setSetting(QStringLiteral("PASSWORD"), kErpPassword);
@@ -122,7 +122,9 @@ protected:
     }
 
     void TearDown() override {
-        await(DesktopArtSyncService::resetForTests());
+        if (engine)
+            await(engine->shutdown());
+        engine.reset();
         ArtSyncCore::resetForTests();
         if (m_firebird)
             await(m_firebird->dispose());
@@ -228,13 +230,13 @@ protected:
     }
 
     // Runs the event loop until no pass is in flight (at most `limitMs`).
-    static bool waitPassEnd(int limitMs = 20000) {
+    bool waitPassEnd(int limitMs = 20000) {
         QElapsedTimer clock;
         clock.start();
-        while (DesktopArtSyncService::isPassInFlight() && clock.elapsed() < limitMs)
+        while (engine->isPassInFlight() && clock.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
-        return !DesktopArtSyncService::isPassInFlight();
+        return !engine->isPassInFlight();
     }
     // Every ERP request and platform request so far.
     int requestCount() { return int(platform.requests().size() + erp.server().requests().size()); }
@@ -262,7 +264,7 @@ protected:
     }
 
     // A pass started by hand, to its end.
-    void syncNow() { await(DesktopArtSyncService::syncNow(m_firebird.get(), m_sqlite.get())); }
+    PassOutcome syncNow() { return await(engine->syncNow(m_firebird, m_sqlite)); }
 
     // "METHOD /path" of every platform request after the login.
     QStringList platformCalls() const {
@@ -314,9 +316,12 @@ protected:
     PlatformDouble platform;
     ErpDouble erp;
     std::unique_ptr<FirebirdTestDb> m_fbDb;
-    std::unique_ptr<FirebirdBD> m_firebird;
-    std::unique_ptr<CorvaneErpBd> m_sqlite;
+    std::shared_ptr<FirebirdBD> m_firebird;
+    std::shared_ptr<CorvaneErpBd> m_sqlite;
     QObject m_logContext;
+    // The session and the article engine the application would own.
+    SyncSession session;
+    std::unique_ptr<DesktopArtSyncService> engine;
 };
 
 // The fixture over the store of the test's parameter.

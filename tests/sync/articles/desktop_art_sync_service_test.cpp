@@ -25,46 +25,46 @@ protected:
 // Requests made while a pass runs join it: two sync-now requests and a timer start during a
 // pass make one pass, and both requests return when it ends.
 TEST_P(DesktopArtSyncServiceTest, RequestsDuringAPassJoinIt) {
-    QCoro::Task<> first = DesktopArtSyncService::syncNow(m_firebird.get(), m_sqlite.get());
-    ASSERT_TRUE(DesktopArtSyncService::isPassInFlight());
-    QCoro::Task<> second = DesktopArtSyncService::syncNow(m_firebird.get(), m_sqlite.get());
+    QCoro::Task<PassOutcome> first = engine->syncNow(m_firebird, m_sqlite);
+    ASSERT_TRUE(engine->isPassInFlight());
+    QCoro::Task<PassOutcome> second = engine->syncNow(m_firebird, m_sqlite);
     await(std::move(second));
-    EXPECT_FALSE(DesktopArtSyncService::isPassInFlight() && DesktopArtSyncService::currentToken());
+    EXPECT_FALSE(engine->isPassInFlight() && engine->currentToken());
     await(std::move(first));
     EXPECT_EQ(passesStarted(), 1);
     EXPECT_EQ(countLogged(kFinished), 1);
     EXPECT_EQ(erp.callsTo(QStringLiteral("categoryList")).size(), 1);
     EXPECT_TRUE(waitPassEnd());
-    EXPECT_FALSE(DesktopArtSyncService::mutex().isLocked());
+    EXPECT_FALSE(engine->mutex().isLocked());
 
     // A new request after the end starts a new pass, with a facade built anew. The joining
     // request may already have dropped the first pass's facade, depending on how far that pass
     // had got, so the one cached now can be null.
-    const auto facade = DesktopArtSyncService::cachedErpService();
+    const auto facade = engine->cachedErpService();
     syncNow();
     EXPECT_EQ(passesStarted(), 2);
-    ASSERT_NE(DesktopArtSyncService::cachedErpService(), nullptr);
-    EXPECT_NE(DesktopArtSyncService::cachedErpService(), facade);
-    EXPECT_NE(DesktopArtSyncService::cachedPlatformService(), nullptr);
+    ASSERT_NE(engine->cachedErpService(), nullptr);
+    EXPECT_NE(engine->cachedErpService(), facade);
+    EXPECT_NE(engine->cachedPlatformService(), nullptr);
 }
 
 // The periodic sync: a pass at once, then one per period; a tick during a pass joins it; stop
 // ends the timer and the pass in flight, and nothing runs afterwards.
 TEST_P(DesktopArtSyncServiceTest, PeriodicSyncStartsTicksAndStops) {
     // A long period first: the two immediate requests make one pass and no tick comes.
-    DesktopArtSyncService::setMinuteForTests(std::chrono::seconds(30));
+    engine->setMinuteForTests(std::chrono::seconds(30));
     Configuration::setSyncArticulosInterval(1);
-    DesktopArtSyncService::startPeriodicSync(true);
-    DesktopArtSyncService::startPeriodicSync(true); // re-armed: still one timer, one pass
-    EXPECT_TRUE(DesktopArtSyncService::isPeriodicActive());
-    EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::seconds(30));
+    engine->startPeriodicSync(true);
+    engine->startPeriodicSync(true); // re-armed: still one timer, one pass
+    EXPECT_TRUE(engine->isPeriodicActive());
+    EXPECT_EQ(engine->timerInterval(), std::chrono::seconds(30));
     ASSERT_TRUE(waitPassEnd());
     EXPECT_EQ(passesStarted(), 1);
 
     // A short one: the ticks bring passes one after another.
-    DesktopArtSyncService::setMinuteForTests(std::chrono::milliseconds(40));
-    DesktopArtSyncService::startPeriodicSync(true);
-    EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::milliseconds(40));
+    engine->setMinuteForTests(std::chrono::milliseconds(40));
+    engine->startPeriodicSync(true);
+    EXPECT_EQ(engine->timerInterval(), std::chrono::milliseconds(40));
 
     QElapsedTimer clock;
     clock.start();
@@ -72,20 +72,20 @@ TEST_P(DesktopArtSyncServiceTest, PeriodicSyncStartsTicksAndStops) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_GE(passesStarted(), 3);
 
-    await(DesktopArtSyncService::stopPeriodicSync());
-    EXPECT_FALSE(DesktopArtSyncService::isPeriodicActive());
-    EXPECT_FALSE(DesktopArtSyncService::isPassInFlight());
+    await(engine->stopPeriodicSync());
+    EXPECT_FALSE(engine->isPeriodicActive());
+    EXPECT_FALSE(engine->isPassInFlight());
     EXPECT_TRUE(logged(QStringLiteral("SINCRONIZACION DESKTOP DE ARTICULOS DETENIDO")));
     const int afterStop = passesStarted();
     spin(200);
     EXPECT_EQ(passesStarted(), afterStop);
-    EXPECT_FALSE(DesktopArtSyncService::mutex().isLocked());
+    EXPECT_FALSE(engine->mutex().isLocked());
 }
 
 // Stop with no pass running logs one entry and returns at once; restart with the automatic sync
 // off leaves no timer and no pass and clears the last sync date; with it on, a pass and the timer.
 TEST_P(DesktopArtSyncServiceTest, StopAndRestart) {
-    await(DesktopArtSyncService::stopPeriodicSync());
+    await(engine->stopPeriodicSync());
     EXPECT_EQ(allMessages(), QStringList{QStringLiteral("SINCRONIZACION DESKTOP DE ARTICULOS DETENIDO")});
 
     syncNow();
@@ -93,40 +93,40 @@ TEST_P(DesktopArtSyncServiceTest, StopAndRestart) {
 
     setSetting(QStringLiteral("SYNC_ARTICULOS"), QStringLiteral("N"));
     AppLogger::instance().clearHistory();
-    await(DesktopArtSyncService::restartNow());
-    EXPECT_FALSE(DesktopArtSyncService::isPeriodicActive());
-    EXPECT_FALSE(DesktopArtSyncService::isPassInFlight());
+    await(engine->restartNow());
+    EXPECT_FALSE(engine->isPeriodicActive());
+    EXPECT_FALSE(engine->isPassInFlight());
     EXPECT_FALSE(DesktopArtSyncService::getLastSyncDate().has_value());
-    EXPECT_EQ(DesktopArtSyncService::cachedErpService(), nullptr);
-    EXPECT_EQ(DesktopArtSyncService::cachedPlatformService(), nullptr);
+    EXPECT_EQ(engine->cachedErpService(), nullptr);
+    EXPECT_EQ(engine->cachedPlatformService(), nullptr);
     EXPECT_TRUE(logged(QStringLiteral("No se lanza sync inmediata")));
     EXPECT_EQ(passesStarted(), 0);
 
     setSetting(QStringLiteral("SYNC_ARTICULOS"), QStringLiteral("S"));
     Configuration::setSyncArticulosInterval(15);
     AppLogger::instance().clearHistory();
-    await(DesktopArtSyncService::restartNow());
+    await(engine->restartNow());
     EXPECT_TRUE(logged(QStringLiteral("SYNC AUTOMÁTICA HABILITADA")));
     EXPECT_TRUE(logged(QStringLiteral("Timer reanudado cada 15 min")));
-    EXPECT_TRUE(DesktopArtSyncService::isPeriodicActive());
-    EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::minutes(15));
+    EXPECT_TRUE(engine->isPeriodicActive());
+    EXPECT_EQ(engine->timerInterval(), std::chrono::minutes(15));
     ASSERT_TRUE(waitPassEnd());
     EXPECT_EQ(passesStarted(), 1);
     EXPECT_TRUE(DesktopArtSyncService::getLastSyncDate().has_value());
-    await(DesktopArtSyncService::stopPeriodicSync());
+    await(engine->stopPeriodicSync());
 }
 
 // Restart cancels the pass in flight and waits for it before starting anew.
 TEST_P(DesktopArtSyncServiceTest, RestartCancelsTheRunningPass) {
     onLogged(QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE ARTICULOS..."),
-             [] { startDetached(DesktopArtSyncService::restartNow(), QStringLiteral("test")); });
+             [this] { startDetached(engine->restartNow(), QStringLiteral("test")); });
     syncNow();
     ASSERT_TRUE(waitPassEnd());
     EXPECT_TRUE(logged(QStringLiteral("CANCELANDO SINCRONIZACION DE ARTICULOS DE VELNOR EN CURSO...")));
     EXPECT_TRUE(logged(QStringLiteral("Sync cancelada limpiamente")));
     EXPECT_EQ(passesStarted(), 2); // the cancelled one and the restarted one
     EXPECT_EQ(countLogged(kFinished), 1);
-    await(DesktopArtSyncService::stopPeriodicSync());
+    await(engine->stopPeriodicSync());
 }
 
 // Intervals are clamped to 1..1440 minutes.
@@ -136,11 +136,11 @@ TEST_P(DesktopArtSyncServiceTest, IntervalsAreClamped) {
                                               {1440, 1440}, {1441, 1440}, {100000, 1440}};
     for (const auto &[stored, minutes] : cases) {
         Configuration::setSyncArticulosInterval(stored);
-        DesktopArtSyncService::startPeriodicSync();
-        EXPECT_EQ(DesktopArtSyncService::timerInterval(), std::chrono::minutes(minutes)) << stored;
+        engine->startPeriodicSync();
+        EXPECT_EQ(engine->timerInterval(), std::chrono::minutes(minutes)) << stored;
         ASSERT_TRUE(waitPassEnd());
     }
-    await(DesktopArtSyncService::stopPeriodicSync());
+    await(engine->stopPeriodicSync());
 }
 
 // The settings gate: "SYNC_ARTICULOS" off or missing stops an automatic pass but not one started
@@ -174,9 +174,9 @@ TEST_P(DesktopArtSyncServiceTest, SettingsGate) {
 
         AppLogger::instance().clearHistory();
         erp.clearCalls();
-        DesktopArtSyncService::startPeriodicSync();
+        engine->startPeriodicSync();
         ASSERT_TRUE(waitPassEnd());
-        await(DesktopArtSyncService::stopPeriodicSync());
+        await(engine->stopPeriodicSync());
         EXPECT_EQ(passesStarted(), c.automaticRuns ? 1 : 0);
         const bool off = c.syncArticulos.value_or(QStringLiteral("N")) == QLatin1String("N");
         EXPECT_EQ(logged(kSkipped), off); // the row is looked at before the user
@@ -195,7 +195,7 @@ TEST_P(DesktopArtSyncServiceTest, SettingsGate) {
 
 // A missing store handle is reported, and nothing else happens.
 TEST_P(DesktopArtSyncServiceTest, MissingStoreHandle) {
-    await(DesktopArtSyncService::syncNow(nullptr, nullptr));
+    await(engine->syncNow(nullptr, nullptr));
     EXPECT_EQ(allMessages(), QStringList{QStringLiteral("Base de datos no inicializada")});
     EXPECT_TRUE(platform.requests().isEmpty());
     EXPECT_TRUE(erp.graphCalls().isEmpty());

@@ -18,14 +18,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Clock::setForTests([] { return QDateTime(QDate(2025, 3, 31), QTime(12, 0)); });
-        DesktopVentasSyncService::setSqliteDB(sqlite.get());
-        DesktopVentasSyncService::setFirebirdDB(firebird.get());
     }
     // An order the platform updated at the given day of March 2025, noon.
     void platformOrder(qint64 id, const QString &noOrden, int marchDay) {
         platform.addVenta(orderJson(id, noOrden), QDateTime(QDate(2025, 3, marchDay), QTime(12, 0)));
     }
-    static VentasSyncResult pass(bool force) { return waitTask(DesktopVentasSyncService::performSync(force)); }
+    VentasSyncResult pass(bool force) { return waitTask(engine->performSync(force)); }
     QStringList windows() const {
         QStringList out;
         for (const RecordedRequest &r : platform.requestsTo("GET", kOrdersPath)) {
@@ -78,26 +76,26 @@ TEST_P(DesktopVentasSync, APassFetchesWeeklyChunksHalfASecondApartStoresPushesAn
 }
 
 TEST_P(DesktopVentasSync, APassByHandOrOneThatFetchedNothingWritesNoStamp) {
-    EXPECT_TRUE(waitTask(DesktopVentasSyncService::syncNow()).success);
+    EXPECT_TRUE(waitTask(engine->syncNow()).success);
     EXPECT_EQ(stampRows(), 0);
     platformOrder(704, QStringLiteral("P-704"), 30);
-    const VentasSyncResult forced = waitTask(DesktopVentasSyncService::syncNow());
+    const VentasSyncResult forced = waitTask(engine->syncNow());
     EXPECT_EQ(forced.syncedCount, 1);
     EXPECT_TRUE(messages(DesktopVentasSyncService::kKey).contains(QStringLiteral("🔄 VENTAS FORZADA [12:00:00]")));
     EXPECT_EQ(stampRows(), 0);
 }
 
-QCoro::Task<> runPass(VentasSyncResult *out) {
-    *out = co_await DesktopVentasSyncService::performSync(false, true);
+QCoro::Task<> runPass(DesktopVentasSyncService &engine, VentasSyncResult *out) {
+    *out = co_await engine.performSync(false, true);
 }
 
 TEST_P(DesktopVentasSync, APassAskedForWhileOneRunsIsRefusedAtOnce) {
     platformOrder(705, QStringLiteral("P-705"), 30);
     platform.fail("GET", kOrdersPath, PlatformFault::delayed(200ms), 1);
     VentasSyncResult first;
-    auto running = runPass(&first);
-    ASSERT_TRUE(DesktopVentasSyncService::isRunning());
-    auto refused = DesktopVentasSyncService::syncNow();
+    auto running = runPass(*engine, &first);
+    ASSERT_TRUE(engine->isRunning());
+    auto refused = engine->syncNow();
     ASSERT_TRUE(refused.isReady());
     const VentasSyncResult busy = waitTask(std::move(refused));
     EXPECT_EQ(busy.error, DesktopVentasSyncService::kBusy);
@@ -106,7 +104,7 @@ TEST_P(DesktopVentasSync, APassAskedForWhileOneRunsIsRefusedAtOnce) {
     waitTask(std::move(running));
     EXPECT_TRUE(first.success);
     EXPECT_EQ(first.syncedCount, 1);
-    EXPECT_FALSE(DesktopVentasSyncService::isRunning());
+    EXPECT_FALSE(engine->isRunning());
     EXPECT_TRUE(messages(DesktopVentasSyncService::kKey).contains(QStringLiteral("🔄 VENTAS 1RA AUTO [12:00:00]")));
 }
 
@@ -117,12 +115,12 @@ TEST_P(DesktopVentasSync, RefusalsWithoutUserOrStore) {
     EXPECT_FALSE(r.success);
     EXPECT_TRUE(messages().isEmpty());
     Preferences::setUserId(7);
-    DesktopVentasSyncService::setSqliteDB(nullptr);
-    DesktopVentasSyncService::setFirebirdDB(nullptr);
+    engine->setSqliteDB(nullptr);
+    engine->setFirebirdDB(nullptr);
     r = pass(false);
     EXPECT_EQ(r.error, QStringLiteral("Base de datos no inicializada"));
-    DesktopVentasSyncService::startPeriodicSync();
-    EXPECT_FALSE(DesktopVentasSyncService::isPeriodicActive());
+    engine->startPeriodicSync();
+    EXPECT_FALSE(engine->isPeriodicActive());
     ASSERT_EQ(messages(DesktopVentasSyncService::kKey), QStringList{QStringLiteral("Base de datos no inicializada")});
     EXPECT_EQ(AppLogger::instance().history().back().level, LogLevel::error);
     EXPECT_TRUE(platform.requestsTo("GET", kOrdersPath).isEmpty());
@@ -187,7 +185,11 @@ TEST_P(DesktopVentasSync, APushThatCannotStartFailsThePassButKeepsTheFetchedSale
         }
     };
     auto broken = std::make_shared<NoSettings>(realStore);
-    DesktopVentasSyncService::setSalesStoresForTests(isFirebird() ? nullptr : broken, isFirebird() ? broken : nullptr);
+    engine->setStoreFactoryForTests([this, broken](bool fb) -> std::shared_ptr<SalesStore> {
+        if (fb == isFirebird())
+            return broken;
+        return nullptr;
+    });
     const VentasSyncResult r = pass(false);
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.error, QStringLiteral("Error al enviar ventas a Velnor: Exception: tabla de configuración dañada "
@@ -203,26 +205,26 @@ TEST_P(DesktopVentasSync, APushThatCannotStartFailsThePassButKeepsTheFetchedSale
 TEST_P(DesktopVentasSync, ThePeriodicSyncArmsAClampedTimerAndRunsAFirstPass) {
     platformOrder(709, QStringLiteral("P-709"), 30);
     Configuration::setSyncVentasInterval(0);
-    DesktopVentasSyncService::startPeriodicSync();
-    EXPECT_TRUE(DesktopVentasSyncService::isPeriodicActive());
-    EXPECT_EQ(DesktopVentasSyncService::periodicIntervalMinutes(), 1);
+    engine->startPeriodicSync();
+    EXPECT_TRUE(engine->isPeriodicActive());
+    EXPECT_EQ(engine->periodicIntervalMinutes(), 1);
     EXPECT_TRUE(messages(DesktopVentasSyncService::kKey)
                     .contains(QStringLiteral("🚀 Sync VENTAS automática activada (intervalo: 1 min)")));
     QElapsedTimer clock;
     clock.start();
     while (sales.registrationsOf(QStringLiteral("P-709")) == 0 && clock.elapsed() < 10000)
         spinFor(10);
-    while (DesktopVentasSyncService::isRunning() && clock.elapsed() < 10000)
+    while (engine->isRunning() && clock.elapsed() < 10000)
         spinFor(10);
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("P-709")), 1);
 
     Configuration::setSyncVentasInterval(5000);
-    DesktopVentasSyncService::startPeriodicSync(); // re-armed; its first pass runs as well
-    EXPECT_EQ(DesktopVentasSyncService::periodicIntervalMinutes(), 1440);
-    while (DesktopVentasSyncService::isRunning() && clock.elapsed() < 10000)
+    engine->startPeriodicSync(); // re-armed; its first pass runs as well
+    EXPECT_EQ(engine->periodicIntervalMinutes(), 1440);
+    while (engine->isRunning() && clock.elapsed() < 10000)
         spinFor(10);
-    DesktopVentasSyncService::stopPeriodicSync();
-    EXPECT_FALSE(DesktopVentasSyncService::isPeriodicActive());
+    engine->stopPeriodicSync();
+    EXPECT_FALSE(engine->isPeriodicActive());
     EXPECT_TRUE(
         messages(DesktopVentasSyncService::kKey).contains(QStringLiteral("⏸️ Sync VENTAS automática detenida")));
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("P-709")), 1);

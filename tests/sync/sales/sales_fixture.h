@@ -34,6 +34,7 @@
 #include "sync/sales/sales_pause.h"
 #include "sync/sales/sqlite_sales_store.h"
 #include "sync/sales/ventas_push_service.h"
+#include "sync/session/sync_session.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -160,6 +161,7 @@ protected:
         }
         store = std::make_shared<FaultySalesStore>(realStore);
         api = std::make_unique<CorvaneApiService>();
+        engine = std::make_unique<DesktopVentasSyncService>(session, firebird, sqlite);
 
         for (const auto &[name, value] :
              std::vector<std::pair<QString, QString>>{{QStringLiteral("EMAIL"), kErpEmail},
@@ -175,7 +177,9 @@ protected:
     }
 
     void TearDown() override {
-        DesktopVentasSyncService::resetForTests();
+        if (engine)
+            waitTask(engine->shutdown());
+        engine.reset();
         m_pushes.clear();
         api.reset();
         store.reset();
@@ -304,12 +308,15 @@ protected:
     ErpDouble erp;
     ErpSaleDouble sales{erp};
     std::unique_ptr<FirebirdTestDb> m_fbDb;
-    std::unique_ptr<FirebirdBD> firebird;
-    std::unique_ptr<CorvaneErpBd> sqlite;
+    std::shared_ptr<FirebirdBD> firebird;
+    std::shared_ptr<CorvaneErpBd> sqlite;
     std::shared_ptr<SalesStore> realStore;
     std::shared_ptr<FaultySalesStore> store;
     std::unique_ptr<CorvaneApiService> api;
     std::vector<std::unique_ptr<VentasPushService>> m_pushes;
+    // The session and the sales engine the application would own.
+    SyncSession session;
+    std::unique_ptr<DesktopVentasSyncService> engine;
 };
 
 class SalesTest : public SalesFixture, public ::testing::WithParamInterface<SalesStoreKind> {

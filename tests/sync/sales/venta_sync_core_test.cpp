@@ -1,5 +1,6 @@
 #include "sync/sales/sales_fixture.h"
 
+#include "sync/background/ventas_task_runner.h"
 #include "sync/job/cancelled_sync_exception.h"
 #include "sync/sales/venta_sync_core.h"
 
@@ -98,7 +99,7 @@ TEST_F(VentaSyncCoreTest, FailuresEndInALogLineAndOnlyACancelledTokenFails) {
 }
 
 TEST_F(VentaSyncCoreTest, TheTaskRunnerHandsTheDatabaseAndRunsThePass) {
-    const VentasTaskRunner runner = VentaSyncCore::runner();
+    const VentasTaskRunner runner = backgroundVentasRunner();
     VentaSyncCore::setSqliteDB(nullptr);
     runner.setDatabase(sqlite.get());
     EXPECT_EQ(VentaSyncCore::sqliteDB(), sqlite.get());

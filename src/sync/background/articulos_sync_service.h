@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/notifications/toast_notifier.h"
+#include "sync/background/ventas_task_runner.h"
 #include "sync/job/cancellation_token.h"
 
 #include <QCoro/QCoroTask>
@@ -29,15 +30,10 @@ public:
     static BackgroundTaskHandler handler();
 };
 
-// The background sales pass, as the sales engine offers it to the task entry point.
-struct VentasTaskRunner {
-    // Gives the pass the task run's database connection.
-    std::function<void(CorvaneErpBd *db)> setDatabase;
-    std::function<QCoro::Task<>(bool forceSync, std::shared_ptr<CancellationToken> token)> performSync;
-};
-
 // The task entry point of the article and sales background tasks ("sync_articles_task",
-// "ventas_sync_task"), with their gates over the settings rows and their notifications.
+// "ventas_sync_task"), with their gates over the settings rows and their notifications. It sits
+// above the article and the sales side (it runs the background pass of each), so neither of
+// them depends on the other.
 class ArticulosSyncService {
 public:
     static const QString kArticlesTask;

@@ -1,4 +1,4 @@
-#include "sync/articles/articulos_sync_service.h"
+#include "sync/background/articulos_sync_service.h"
 
 #include "core/helpers/failure.h"
 #include "core/log/app_logger.h"
@@ -148,7 +148,7 @@ QCoro::Task<bool> ArticulosSyncService::taskHandler(QString taskName, std::optio
     if (ArtSyncCore::sqliteDB() == db.get())
         ArtSyncCore::setSqliteDB(nullptr);
     if (taskName == kVentasTask) {
-        const VentasTaskRunner ventas = state().ventas.performSync ? state().ventas : VentaSyncCore::runner();
+        const VentasTaskRunner ventas = state().ventas.performSync ? state().ventas : backgroundVentasRunner();
         if (ventas.setDatabase)
             ventas.setDatabase(nullptr);
     }
@@ -182,7 +182,7 @@ QCoro::Task<bool> ArticulosSyncService::runGuarded(QString taskName, std::option
     }
 
     if (taskName == kVentasTask) {
-        const VentasTaskRunner ventas = state().ventas.performSync ? state().ventas : VentaSyncCore::runner();
+        const VentasTaskRunner ventas = state().ventas.performSync ? state().ventas : backgroundVentasRunner();
         if (ventas.setDatabase)
             ventas.setDatabase(&db);
         const bool gate = firstValue(rows, QStringLiteral("SYNC_VENTAS")) == QStringLiteral("S") &&
