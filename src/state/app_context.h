@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/engine_wiring.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 
@@ -8,7 +10,6 @@
 namespace corvane {
 
 class AppStores;
-class EngineWiring;
 class LoginForm;
 class SettingsRows;
 class SnackbarService;

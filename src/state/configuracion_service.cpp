@@ -72,7 +72,9 @@ QCoro::Task<SettingsResult<bool>> ConfiguracionService::masiveSaveData(QList<Con
         // Look-ups and saves in one job of the database object: nothing interleaves with them.
         std::vector<Configuracion> given(rows.begin(), rows.end());
         const qsizetype count = rows.size();
-        const int saved = co_await m_db.run([given = std::move(given)](SqlSession &session) mutable {
+        // The job is made apart from the awaiting statement (a capturing lambda inside a co_await
+        // expression is miscompiled by g++ 12).
+        auto job = [given = std::move(given)](SqlSession &session) mutable {
             for (Configuracion &row : given) {
                 const std::optional<Configuracion> stored = ConfiguracionesDao::getByNameIn(
                     session, row.nombre, row.empresaApiId.value_or(0), row.sucursalApiId.value_or(0));
@@ -80,7 +82,8 @@ QCoro::Task<SettingsResult<bool>> ConfiguracionService::masiveSaveData(QList<Con
                     row.id = stored->id;
             }
             return ConfiguracionesDao::masiveSaveIn(session, given);
-        });
+        };
+        const int saved = co_await m_db.run(std::move(job));
         if (saved != count)
             co_return SettingsResult<bool>{kNotAllSaved, false};
         co_return SettingsResult<bool>{std::nullopt, true};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/snack_bar_type.h"
+#include "core/constants/enums.h"
 
 #include <QString>
 

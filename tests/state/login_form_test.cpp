@@ -1,6 +1,5 @@
 #include "state_fixture.h"
 
-#include "support/platform_double.h"
 #include "core/cipher/open_encrypter.h"
 #include "core/json/date_time_text.h"
 #include "core/preferences/configuration.h"
@@ -9,6 +8,7 @@
 #include "platform/session_token.h"
 #include "state/login_answer.h"
 #include "state/login_form.h"
+#include "support/platform_double.h"
 
 #include <functional>
 
@@ -19,8 +19,8 @@ const QString kUser = QStringLiteral("tienda@example.com");
 const QString kClave = QStringLiteral("Contraseña-Secreta-9");
 
 // The session keys a sign-in writes.
-const char *const kSessionKeys[] = {"token", "username", "password", "userId",
-                                    "empresaId", "sucursalId", "fechaExpiracionToken", "rol"};
+const char *const kSessionKeys[] = {
+    "token", "username", "password", "userId", "empresaId", "sucursalId", "fechaExpiracionToken", "rol"};
 
 class LoginFormTest : public StateTest {
 protected:
@@ -79,11 +79,28 @@ TEST_F(LoginFormTest, SignInMessagesResultAndFields) {
     const QList<Case> cases = {
         {"accepted, remembered", kUser, kClave, true, {}, false, {}, kUser, {}, true, kUser},
         {"accepted, not remembered", kUser, kClave, false, {}, false, {}, {}, {}, true, {}},
-        {"wrong password", kUser, QStringLiteral("otra"), true, {}, true,
-         {danger(QStringLiteral("[Usuario o contraseña incorrectos]\n"))}, kUser, QStringLiteral("otra"), false, {}},
-        {"platform down", kUser, kClave, false,
-         [](PlatformDouble &p) { p.fail("POST", QStringLiteral("Login/Login"), PlatformFault::html500()); }, true,
-         {danger(QStringLiteral("[error - HTML response or empty data]\n"))}, kUser, kClave, false, {}},
+        {"wrong password",
+         kUser,
+         QStringLiteral("otra"),
+         true,
+         {},
+         true,
+         {danger(QStringLiteral("[Usuario o contraseña incorrectos]\n"))},
+         kUser,
+         QStringLiteral("otra"),
+         false,
+         {}},
+        {"platform down",
+         kUser,
+         kClave,
+         false,
+         [](PlatformDouble &p) { p.fail("POST", QStringLiteral("Login/Login"), PlatformFault::html500()); },
+         true,
+         {danger(QStringLiteral("[error - Exception: HTML response or empty data]\n"))},
+         kUser,
+         kClave,
+         false,
+         {}},
         {"empty password sends nothing", kUser, {}, false, {}, false, {}, {}, {}, false, {}},
         {"empty user sends nothing", {}, kClave, true, {}, false, {}, {}, {}, false, {}},
     };

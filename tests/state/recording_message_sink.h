@@ -9,8 +9,8 @@
 
 namespace corvane {
 inline void PrintTo(const UserMessage &m, std::ostream *out) {
-    *out << "{" << snackBarTypeName(m.type).toStdString() << ", \"" << m.text.toStdString() << "\", maxLines "
-         << m.maxLines << (m.withIcon ? ", icon}" : "}");
+    *out << "{" << int(m.type) << ", \"" << m.text.toStdString() << "\", maxLines " << m.maxLines
+         << (m.withIcon ? ", icon}" : "}");
 }
 } // namespace corvane
 

@@ -54,16 +54,20 @@ TEST_F(SettingsRowsTest, LocalStoreActionsAndTheirDangerTexts) {
         QList<UserMessage> messages;
     };
     const QList<Case> cases = {
-        {"save a new row", [&] { return await(rows().save(row(QStringLiteral("EMAIL"), QStringLiteral("a@b.c")))).has_value(); },
+        {"save a new row",
+         [&] { return await(rows().save(row(QStringLiteral("EMAIL"), QStringLiteral("a@b.c")))).has_value(); },
          {}},
         {"save a row whose id is no longer stored",
          [&] { return !await(rows().save(gone)).has_value(); },
          {danger(ConfiguracionService::kNotSaved)}},
         {"delete a stored row", [&] { return await(rows().remove(stored)); }, {}},
-        {"delete a row that is no longer stored", [&] { return !await(rows().remove(stored)); },
+        {"delete a row that is no longer stored",
+         [&] { return !await(rows().remove(stored)); },
          {danger(ConfiguracionService::kNotDeleted)}},
         {"save many with a missing id",
-         [&] { return !await(rows().saveMany({row(QStringLiteral("A"), QStringLiteral("1")), gone})); },
+         [&] {
+             return !await(rows().saveMany({row(QStringLiteral("A"), QStringLiteral("1")), gone}));
+         },
          {danger(ConfiguracionService::kNotAllSaved)}},
         {"save and refresh a row that cannot be saved",
          [&] {

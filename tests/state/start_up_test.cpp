@@ -50,9 +50,7 @@ TEST_F(StartUpTest, SqliteModeStartsThePassesTheRowsSwitchOn) {
         QStringList calls;
     };
     const QList<Case> cases = {
-        {"sales on, articles off",
-         {{"SYNC_VENTAS", "S"}, {"SYNC_ARTICULOS", "N"}},
-         3, 5, {"handStores", "sales"}},
+        {"sales on, articles off", {{"SYNC_VENTAS", "S"}, {"SYNC_ARTICULOS", "N"}}, 3, 5, {"handStores", "sales"}},
         {"both on", {{"SYNC_ARTICULOS", "S"}, {"SYNC_VENTAS", "S"}}, 3, 5, {"handStores", "sales", "articles"}},
         {"lower-case s and other values", {{"SYNC_VENTAS", "s"}, {"SYNC_ARTICULOS", "SI"}}, 3, 5, {"handStores"}},
         {"the row with the lowest id decides", {{"SYNC_VENTAS", "N"}, {"SYNC_VENTAS", "S"}}, 3, 5, {"handStores"}},
@@ -88,7 +86,10 @@ TEST_F(StartUpTest, FirebirdModeConnectsOnlyWithHostAndPath) {
     const QList<Case> cases = {
         {"no host: no attempt, handles set, nothing starts", {}, QStringLiteral("/tmp/x.fdb"), {"handStores"}, false},
         {"no path: no attempt", QStringLiteral("127.0.0.1"), {}, {"handStores"}, false},
-        {"unreachable server: warning, no handles", QStringLiteral("127.0.0.1"), QStringLiteral("/tmp/x.fdb"), {},
+        {"unreachable server: warning, no handles",
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("/tmp/x.fdb"),
+         {},
          true},
     };
     for (const Case &c : cases) {

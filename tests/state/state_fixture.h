@@ -1,15 +1,15 @@
 #pragma once
 
-#include "recording_message_sink.h"
-#include "support/await_task.h"
-#include "support/scoped_preferences.h"
-#include "support/temp_dir.h"
 #include "core/async/pauses.h"
 #include "core/log/app_logger.h"
 #include "core/log/debug_output.h"
 #include "core/paths/app_paths.h"
+#include "recording_message_sink.h"
 #include "state/app_context.h"
 #include "state/engine_wiring.h"
+#include "support/await_task.h"
+#include "support/scoped_preferences.h"
+#include "support/temp_dir.h"
 
 #include <QStringList>
 

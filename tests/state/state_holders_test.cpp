@@ -4,6 +4,7 @@
 #include "state/async_value.h"
 #include "state/ui_state.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 
@@ -33,8 +34,19 @@ TEST(SnackbarServiceTest, MessagesReachTheMessengerInOrderExceptTheSuppressedOne
 class Gate : public QObject {
     Q_OBJECT
 public:
-    void open(int value) { emit opened(value); }
-    void fail() { emit failed(); }
+    // Each lets the awaiting computation resume before it returns.
+    void open(int value) {
+        emit opened(value);
+        settle();
+    }
+    void fail() {
+        emit failed();
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
     QCoro::Task<int> wait() {
         bool failure = false;
         int value = 0;
