@@ -2,6 +2,7 @@
 
 #include "core/constants/enums.h"
 
+#include <QMetaType>
 #include <QString>
 
 namespace corvane {
@@ -24,3 +25,5 @@ public:
 };
 
 } // namespace corvane
+
+Q_DECLARE_METATYPE(corvane::UserMessage)
