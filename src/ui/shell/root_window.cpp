@@ -4,6 +4,7 @@
 #include "state/snackbar_service.h"
 #include "ui/login/login_view.h"
 #include "ui/messages/snack_bar_overlay.h"
+#include "ui/shell/window_activation.h"
 #include "ui/theme/design_scale.h"
 
 #include <QGuiApplication>
@@ -54,15 +55,15 @@ void RootWindow::centre() {
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    move(available.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
+    move(available.x() + (available.width() - kSize.width()) / 2,
+         available.y() + (available.height() - kSize.height()) / 2);
 }
 
 void RootWindow::bringToFront() {
     if (isMinimized())
         showNormal();
     show();
-    raise();
-    activateWindow();
+    bringWindowForward(this);
 }
 
 void RootWindow::showEvent(QShowEvent *event) {
