@@ -189,8 +189,10 @@ void LoginCard::clearErrors() {
 void LoginCard::rebuildButtons() {
     QLayout *row = m_buttonRow->layout();
     while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != m_waitNote)
+        if (QWidget *w = item->widget(); w && w != m_waitNote) {
+            w->hide(); // gone from the screen now, deleted on the next turn
             w->deleteLater();
+        }
         delete item;
     }
     PrimaryButtonOptions primary;
