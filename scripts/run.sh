@@ -8,7 +8,8 @@
 #                            (user "demo@corvane.example.com", password "demo1234"), on a
 #                            profile of its own under build/run/demo
 #
-# CORVANE_SKIP_INSTALL=1 skips the package step on a machine that already has them. Needs a
+# CORVANE_SKIP_INSTALL=1 skips the package step on a machine that already has them;
+# CORVANE_RUN_SKIP_BUILD=1 with CORVANE_RUN_BUILD_DIR starts what an earlier build made. Needs a
 # desktop session (DISPLAY or WAYLAND_DISPLAY); on a machine without one, run it under
 # "xvfb-run -a scripts/run.sh".
 set -euo pipefail
@@ -32,8 +33,10 @@ fi
 
 targets=(corvane_local)
 [[ $demo == 1 ]] && targets+=(corvane_platform_double corvane_erp_double)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+if [[ ${CORVANE_RUN_SKIP_BUILD:-0} != 1 ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+fi
 
 if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
   export XDG_RUNTIME_DIR=$(mktemp -d) && chmod 0700 "$XDG_RUNTIME_DIR"

@@ -31,6 +31,12 @@ RootWindow::RootWindow(AppContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_routes);
     m_app->setObjectName(QStringLiteral("appView"));
+    // The shell's pages come later; until then the route says where the user is.
+    auto *appLayout = new QVBoxLayout(m_app);
+    auto *signedIn = new QLabel(QStringLiteral("Sesión iniciada"), m_app);
+    signedIn->setObjectName(QStringLiteral("signedInNote"));
+    signedIn->setAlignment(Qt::AlignCenter);
+    appLayout->addWidget(signedIn);
     m_routes->addWidget(m_login);
     m_routes->addWidget(m_app);
     connect(m_login, &LoginView::openApp, this, [this] { openRoute(QStringLiteral("app")); });
