@@ -56,8 +56,10 @@ double startToWindow(ProgramUnderTest &program) {
                                     QStringLiteral("--name"), QStringLiteral("^Corvane Local$")});
     const double seconds = clock.nsecsElapsed() / 1e9;
     process->terminate();
-    if (!process->waitForFinished(10000))
+    if (!process->waitForFinished(10000)) {
         process->kill();
+        process->waitForFinished(5000);
+    }
     return found.isEmpty() ? -1 : seconds;
 }
 
@@ -120,8 +122,10 @@ void BM_ClickAnsweredWhileAttachPending(benchmark::State &state) {
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.PauseTiming();
         process->terminate();
-        if (!process->waitForFinished(10000))
+        if (!process->waitForFinished(10000)) {
             process->kill();
+            process->waitForFinished(5000);
+        }
         state.ResumeTiming();
         if (!answered) {
             state.SkipWithError("el clic no tuvo respuesta");

@@ -242,6 +242,8 @@ TEST(SystemConnectivity, PlatformWatcherAndResolverTogether) {
 } // namespace
 } // namespace corvane
 
+namespace corvane {
+
 TEST(ConnectivityProbeHost, EnvironmentNamesTheProbedHost) {
     struct Case {
         std::optional<QByteArray> variable;
@@ -270,3 +272,5 @@ TEST(ConnectivityProbeHost, EnvironmentNamesTheProbedHost) {
     else
         qunsetenv(NetworkConnectivity::probeHostVariable);
 }
+
+} // namespace corvane
