@@ -73,8 +73,23 @@ QCoro::Task<QList<Configuracion>> SettingsRows::readRows(qint64 sucursalId) {
     co_return QList<Configuracion>{};
 }
 
+QCoro::Task<void> SettingsRows::connectFirebirdOnce() {
+    if (m_stores.firebird().hasConnection())
+        co_return;
+    std::exception_ptr error;
+    try {
+        if (!co_await m_stores.firebirdService().connect())
+            DebugOutput::print(kFirebirdConnectFailed);
+        co_return;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    DebugOutput::print(caughtText(error));
+}
+
 QCoro::Task<SettingsResult<Configuracion>> SettingsRows::saveIn(Configuracion row) {
     if (m_ui.useSyncService()) {
+        co_await connectFirebirdOnce();
         const FirebirdServiceResult<Configuracion> result = co_await m_stores.firebirdService().saveData(row);
         co_return fromFirebird(result);
     }
@@ -84,6 +99,7 @@ QCoro::Task<SettingsResult<Configuracion>> SettingsRows::saveIn(Configuracion ro
 
 QCoro::Task<SettingsResult<bool>> SettingsRows::removeIn(Configuracion row) {
     if (m_ui.useSyncService()) {
+        co_await connectFirebirdOnce();
         const FirebirdServiceResult<bool> result = co_await m_stores.firebirdService().deleteData(row);
         co_return fromFirebird(result);
     }
@@ -93,6 +109,7 @@ QCoro::Task<SettingsResult<bool>> SettingsRows::removeIn(Configuracion row) {
 
 QCoro::Task<SettingsResult<bool>> SettingsRows::saveManyIn(QList<Configuracion> rows) {
     if (m_ui.useSyncService()) {
+        co_await connectFirebirdOnce();
         const FirebirdServiceResult<bool> result = co_await m_stores.firebirdService().masiveSaveData(rows);
         co_return fromFirebird(result);
     }

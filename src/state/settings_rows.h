@@ -48,6 +48,9 @@ public:
 
 private:
     QCoro::Task<QList<Configuracion>> readRows(qint64 sucursalId);
+    // A write on Firebird before any read connects first (the read connects by itself); a
+    // failed connect leaves the write to fail with its own text.
+    QCoro::Task<void> connectFirebirdOnce();
     QCoro::Task<SettingsResult<Configuracion>> saveIn(Configuracion row);
     QCoro::Task<SettingsResult<bool>> removeIn(Configuracion row);
     QCoro::Task<SettingsResult<bool>> saveManyIn(QList<Configuracion> rows);

@@ -1,5 +1,6 @@
 #include "state_fixture.h"
 
+#include "core/cipher/open_encrypter.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
 #include "state/app_stores.h"
@@ -8,6 +9,7 @@
 #include "state/ui_state.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
+#include "support/firebird_test_db.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTcpServer>
@@ -129,6 +131,43 @@ TEST_F(SettingsRowsTest, UnreachableFirebirdGivesNoRowsAndSaysSo) {
     EXPECT_TRUE(rows().configuraciones().hasValue());
     EXPECT_EQ(rows().configuraciones().value()->size(), 0);
     EXPECT_TRUE(printed.contains(SettingsRows::kFirebirdConnectFailed)) << printed.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// The same actions on the Firebird store shared with the external service: same texts.
+TEST_F(SettingsRowsTest, FirebirdStoreActionsAndTheirDangerTexts) {
+    QString why;
+    const std::optional<FirebirdTestConfig> config = firebirdTestConfig(&why);
+    if (!config)
+        GTEST_SKIP() << why.toStdString();
+    FirebirdTestDb db;
+    ASSERT_TRUE(db.isReady()) << db.error().toStdString();
+    ASSERT_TRUE(db.reset(FirebirdTestDb::Schema::migrated)) << db.error().toStdString();
+    Configuration::setHostFDB(config->host);
+    Configuration::setPortFDB(QString::number(config->port));
+    Configuration::setPathFDB(config->database);
+    Configuration::setUsernameFDB(config->user);
+    Configuration::setPasswordFDB(OpenEncrypter().encripter(config->password));
+    Configuration::setUseSyncService(true);
+
+    const std::optional<Configuracion> saved =
+        await(rows().save(row(QStringLiteral("SYNC_VENTAS"), QStringLiteral("N"))));
+    ASSERT_TRUE(saved.has_value()) << messages().size();
+    EXPECT_TRUE(await(rows().saveMany({row(QStringLiteral("SYNC_VENTAS"), QStringLiteral("S")),
+                                       row(QStringLiteral("EMAIL"), QStringLiteral("x@y.z"))})));
+    EXPECT_EQ(names(await(rows().refresh())),
+              (QStringList{QStringLiteral("SYNC_VENTAS=S"), QStringLiteral("EMAIL=x@y.z")}));
+    EXPECT_EQ(messages(), QList<UserMessage>{});
+
+    const QList<Configuracion> stored = *rows().configuraciones().value();
+    EXPECT_TRUE(await(rows().remove(stored.first())));
+    EXPECT_FALSE(await(rows().remove(stored.first())));
+    EXPECT_EQ(messages(), QList<UserMessage>{danger(ConfiguracionService::kNotDeleted)});
 }
 
 } // namespace
