@@ -10,4 +10,4 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
   nlohmann-json3-dev qt6-base-dev libqt6sql6-sqlite libqt6sql6-ibase qt6-httpserver-dev qcoro-qt6-dev \
   libssl-dev libxlsxwriter-dev firebird3.0-server firebird3.0-utils \
   xvfb xauth x11-utils imagemagick fonts-dejavu-core python3-openpyxl openssl dbus-daemon \
-  git trayer xdotool
+  git trayer xdotool libxcb1-dev

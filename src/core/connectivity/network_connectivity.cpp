@@ -24,7 +24,12 @@ NetworkConnectivity::NetworkConnectivity(std::unique_ptr<ConnectivitySource> sou
     : QObject(parent)
     , m_source(source ? std::move(source) : std::make_unique<QtConnectivitySource>())
     , m_lookup(lookup ? std::move(lookup) : HostLookup(&lookupHostWithSystem))
-    , m_probeHost(QString::fromUtf8(defaultProbeHost)) {}
+    , m_probeHost(configuredProbeHost()) {}
+
+QString NetworkConnectivity::configuredProbeHost() {
+    const QString fromEnvironment = qEnvironmentVariable(probeHostVariable).trimmed();
+    return fromEnvironment.isEmpty() ? QString::fromUtf8(defaultProbeHost) : fromEnvironment;
+}
 
 QCoro::Task<void> NetworkConnectivity::initialise() {
     QPointer<NetworkConnectivity> self(this);

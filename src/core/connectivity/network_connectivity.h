@@ -27,6 +27,12 @@ class NetworkConnectivity : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *defaultProbeHost = "www.google.com";
+    // Names the probed host instead of the default (a test of the whole program points it at
+    // loopback, so it needs no internet).
+    static constexpr const char *probeHostVariable = "CORVANE_PROBE_HOST";
+    // The host probed by a new instance: the variable's value when set and not blank, else the
+    // default.
+    static QString configuredProbeHost();
 
     // The process-wide instance, made on first use over the platform's watcher and the system
     // resolver. Its events are also written to the preference isOnline.

@@ -241,3 +241,36 @@ TEST(SystemConnectivity, PlatformWatcherAndResolverTogether) {
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+
+TEST(ConnectivityProbeHost, EnvironmentNamesTheProbedHost) {
+    struct Case {
+        std::optional<QByteArray> variable;
+        QString host;
+    };
+    const Case cases[] = {
+        {std::nullopt, QString::fromUtf8(NetworkConnectivity::defaultProbeHost)},
+        {QByteArray(""), QString::fromUtf8(NetworkConnectivity::defaultProbeHost)},
+        {QByteArray("   "), QString::fromUtf8(NetworkConnectivity::defaultProbeHost)},
+        {QByteArray("localhost"), QStringLiteral("localhost")},
+        {QByteArray(" 127.0.0.1 "), QStringLiteral("127.0.0.1")},
+    };
+    const bool had = qEnvironmentVariableIsSet(NetworkConnectivity::probeHostVariable);
+    const QByteArray previous = qgetenv(NetworkConnectivity::probeHostVariable);
+    for (const Case &c : cases) {
+        if (c.variable)
+            qputenv(NetworkConnectivity::probeHostVariable, *c.variable);
+        else
+            qunsetenv(NetworkConnectivity::probeHostVariable);
+        EXPECT_EQ(NetworkConnectivity::configuredProbeHost(), c.host) << c.variable.value_or("(unset)").constData();
+        NetworkConnectivity made(std::make_unique<FakeConnectivitySource>(), HostLookup(&lookupHostWithSystem));
+        EXPECT_EQ(made.probeHost(), c.host);
+    }
+    if (had)
+        qputenv(NetworkConnectivity::probeHostVariable, previous);
+    else
+        qunsetenv(NetworkConnectivity::probeHostVariable);
+}
+
+} // namespace corvane

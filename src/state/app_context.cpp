@@ -1,0 +1,113 @@
+#include "state/app_context.h"
+
+#include "core/log/app_logger.h"
+#include "core/preferences/configuration.h"
+#include "core/preferences/preferences.h"
+#include "state/app_stores.h"
+#include "state/configuracion_service.h"
+#include "state/engine_wiring.h"
+#include "state/login_form.h"
+#include "state/settings_rows.h"
+#include "state/snackbar_service.h"
+#include "state/ui_state.h"
+#include "store/firebird/firebird_service.h"
+#include "sync/job/start_detached.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+namespace corvane {
+
+namespace {
+
+// The value of the first row of a name (rows come in id order), or none.
+std::optional<QString> firstValue(const QList<Configuracion> &rows, const QString &nombre) {
+    for (const Configuracion &row : rows) {
+        if (row.nombre == nombre)
+            return row.valor;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
+    : QObject(parent)
+    , m_messages(std::make_unique<SnackbarService>())
+    , m_ui(std::make_unique<UiState>())
+    , m_stores(std::make_unique<AppStores>())
+    , m_settings(std::make_unique<SettingsRows>(*m_stores, *m_ui, *m_messages))
+    , m_loginForm(std::make_unique<LoginForm>(*m_messages))
+    , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>()) {}
+
+AppContext::~AppContext() = default;
+
+QCoro::Task<void> AppContext::startUp() {
+    if (m_startedUp)
+        co_return;
+    m_startedUp = true;
+    QPointer<AppContext> self(this);
+
+    // The migration runs in either mode, so the file is ready even while Firebird is used.
+    startDetached(m_stores->migrate(), QStringLiteral("AppContext"));
+
+    const bool useSyncService = m_ui->useSyncService();
+    const QString host = Configuration::hostFDB();
+    const QString path = Configuration::pathFDB();
+    if (useSyncService && !host.isEmpty() && !path.isEmpty()) {
+        const bool connected = co_await m_stores->firebirdService().connect();
+        if (!self)
+            co_return;
+        if (!connected) {
+            appLog().warning(kFirebirdUnreachable);
+            finishStartUp();
+            co_return;
+        }
+    }
+    m_engines->handStores(m_stores->sharedFirebird(), m_stores->sharedSqlite());
+    if (useSyncService) {
+        finishStartUp();
+        co_return;
+    }
+    startDetached(startPeriodicAfterMigration(), QStringLiteral("AppContext"));
+}
+
+QCoro::Task<void> AppContext::startPeriodicAfterMigration() {
+    QPointer<AppContext> self(this);
+    const bool migrated = co_await m_stores->migrate();
+    if (!self)
+        co_return;
+    if (!migrated) {
+        appLog().error(kMigrationFailed + m_stores->migration().error());
+        finishStartUp();
+        co_return;
+    }
+    appLog().info(kMigrated);
+    ConfiguracionService service(m_stores->sqlite());
+    const QList<Configuracion> rows = co_await service.getList(Preferences::empresaId(), Preferences::sucursalId());
+    if (!self)
+        co_return;
+    if (firstValue(rows, QStringLiteral("SYNC_VENTAS")) == QStringLiteral("S"))
+        m_engines->startSalesPeriodic();
+    if (firstValue(rows, QStringLiteral("SYNC_ARTICULOS")) == QStringLiteral("S"))
+        m_engines->startArticlesPeriodic();
+    finishStartUp();
+}
+
+void AppContext::finishStartUp() {
+    m_settled = true;
+    emit startUpFinished();
+}
+
+QCoro::Task<void> AppContext::startUpSettled() {
+    QPointer<AppContext> self(this);
+    while (self && !m_settled)
+        co_await qCoro(this, &AppContext::startUpFinished);
+}
+
+QCoro::Task<void> AppContext::shutdown() {
+    co_await m_engines->release();
+    co_await m_stores->close();
+}
+
+} // namespace corvane

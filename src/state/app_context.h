@@ -1,0 +1,68 @@
+#pragma once
+
+#include "state/engine_wiring.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <memory>
+
+namespace corvane {
+
+class AppStores;
+class LoginForm;
+class SettingsRows;
+class SnackbarService;
+class UiState;
+
+// The application's state: owns the stores, the holders of shared state and the engine
+// wiring, each made once and wired to the others here, by hand. Lives as long as the window.
+class AppContext : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kFirebirdUnreachable =
+        QStringLiteral("No se pudo conectar a Firebird. Configura la conexión en Configuración → Base de datos");
+    static inline const QString kMigrated = QStringLiteral("Base de datos SQLite migrada correctamente.");
+    static inline const QString kMigrationFailed = QStringLiteral("Error al migrar la base de datos SQLite: ");
+
+    // Needs the preference stores loaded. Without a wiring the engines' own is used.
+    explicit AppContext(std::unique_ptr<EngineWiring> wiring = {}, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    SnackbarService &messages() { return *m_messages; }
+    UiState &ui() { return *m_ui; }
+    AppStores &stores() { return *m_stores; }
+    SettingsRows &settings() { return *m_settings; }
+    LoginForm &loginForm() { return *m_loginForm; }
+    EngineWiring &engines() { return *m_engines; }
+
+    // The start-up wiring, once after the first frame: starts the migration, connects Firebird
+    // in its mode, hands the stores to the engines and, on SQLite, starts the periodic passes
+    // that the settings rows switch on once the migration is done. Completes once the stores
+    // are handed over; the rest goes on by itself. Reports only to the log.
+    QCoro::Task<void> startUp();
+    // Completes when the part of start-up that runs after the migration has ended.
+    QCoro::Task<void> startUpSettled();
+
+    // Lets go of the engines and closes the stores (at the end of the program).
+    QCoro::Task<void> shutdown();
+
+signals:
+    void startUpFinished();
+
+private:
+    QCoro::Task<void> startPeriodicAfterMigration();
+    void finishStartUp();
+
+    std::unique_ptr<SnackbarService> m_messages;
+    std::unique_ptr<UiState> m_ui;
+    std::unique_ptr<AppStores> m_stores;
+    std::unique_ptr<SettingsRows> m_settings;
+    std::unique_ptr<LoginForm> m_loginForm;
+    std::unique_ptr<EngineWiring> m_engines;
+    bool m_startedUp = false;
+    bool m_settled = false;
+};
+
+} // namespace corvane

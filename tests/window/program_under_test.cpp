@@ -1,0 +1,127 @@
+#include "program_under_test.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace corvane::test {
+
+bool waitUntil(const std::function<bool()> &done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+XDisplay::XDisplay() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        m_failure = QStringLiteral("Xvfb no está instalado (paquete xvfb)");
+        return;
+    }
+    // The server picks a free display and prints its number.
+    m_server.start(xvfb,
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray out;
+    waitUntil(
+        [&] {
+            out += m_server.readAllStandardOutput();
+            return out.contains('\n') || m_server.state() == QProcess::NotRunning;
+        },
+        20000);
+    const QByteArray number = out.trimmed();
+    if (number.isEmpty()) {
+        m_failure = QStringLiteral("Xvfb no arrancó: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        return;
+    }
+    m_name = QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+XDisplay::~XDisplay() {
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(2000);
+    }
+}
+
+ProgramUnderTest::ProgramUnderTest(const QString &display)
+    : m_display(display)
+    , m_env(QProcessEnvironment::systemEnvironment()) {
+    QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("base"));
+    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_env.insert(QStringLiteral("DISPLAY"), display);
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    m_env.insert(QStringLiteral("CORVANE_SETTINGS_FILE"), settingsFile());
+    m_env.insert(QStringLiteral("CORVANE_BASE_DIR"), m_dir.filePath(QStringLiteral("base")));
+    m_env.insert(QStringLiteral("CORVANE_SECRET_PHRASE"), QStringLiteral("test-only phrase of the window tests"));
+    m_env.insert(QStringLiteral("CORVANE_PROBE_HOST"), QStringLiteral("localhost"));
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_dir.filePath("no-bus"));
+}
+
+ProgramUnderTest::~ProgramUnderTest() = default;
+
+void ProgramUnderTest::writeSettings(const QStringList &lines) {
+    QFile file(settingsFile());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write((QStringLiteral("[General]\n") + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+std::unique_ptr<QProcess> ProgramUnderTest::start(const QStringList &arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(m_env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(m_dir.filePath(QStringLiteral("console.txt")), QIODevice::Append);
+    process->start(QStringLiteral(CORVANE_LOCAL_EXE), arguments);
+    process->waitForStarted(10000);
+    return process;
+}
+
+QString ProgramUnderTest::logText() const {
+    const QString path =
+        m_dir.filePath(QStringLiteral("base/CorvaneErp/talker-") +
+                       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString ProgramUnderTest::settingsText() const {
+    QFile file(settingsFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString ProgramUnderTest::run(const QString &program, const QStringList &arguments, int *exitCode) const {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    tool.waitForFinished(10000);
+    if (exitCode)
+        *exitCode = tool.exitCode();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+QStringList ProgramUnderTest::programWindows() const {
+    const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), QStringLiteral("^Corvane Local$")});
+    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
+}
+
+QString ProgramUnderTest::focusedWindow() const {
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+}
+
+} // namespace corvane::test
