@@ -12,6 +12,7 @@
 #include "state/ui_state.h"
 #include "store/firebird/firebird_service.h"
 #include "sync/job/start_detached.h"
+#include "sync/session/sync_session.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -38,7 +39,9 @@ AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
     , m_stores(std::make_unique<AppStores>())
     , m_settings(std::make_unique<SettingsRows>(*m_stores, *m_ui, *m_messages))
     , m_loginForm(std::make_unique<LoginForm>(*m_messages))
-    , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>()) {}
+    , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>()) {
+    connect(m_loginForm.get(), &LoginForm::signedIn, this, [this] { m_engines->session().changed(); });
+}
 
 AppContext::~AppContext() = default;
 

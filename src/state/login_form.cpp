@@ -87,6 +87,7 @@ QCoro::Task<bool> LoginForm::login() {
         Preferences::setSucursalId(answer.sucursalId);
         Preferences::setFechaExpiracionToken(answer.fechaExpira);
         Preferences::setRol(answer.rol);
+        emit signedIn();
     }
     if (m_saveName)
         Configuration::setSavename(user);

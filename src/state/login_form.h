@@ -51,6 +51,8 @@ signals:
     void passwordChanged(const QString &text);
     void saveNameChanged(bool on);
     void busyChanged(bool busy);
+    // A new session was stored (every session-scoped client must be rebuilt).
+    void signedIn();
 
 private:
     void setBusy(bool busy);

@@ -9,6 +9,7 @@
 #include "state/login_answer.h"
 #include "state/login_form.h"
 #include "support/platform_double.h"
+#include "sync/session/sync_session.h"
 
 #include <functional>
 
@@ -111,6 +112,7 @@ TEST_F(LoginFormTest, SignInMessagesResultAndFields) {
         if (c.platformSetUp)
             c.platformSetUp(platform);
         const int loginsBefore = platform.loginCount();
+        const quint64 sessionsBefore = context().engines().session().generation();
         LoginForm &form = context().loginForm();
         form.setUsername(c.user);
         form.setPassword(c.clave);
@@ -123,6 +125,8 @@ TEST_F(LoginFormTest, SignInMessagesResultAndFields) {
         EXPECT_EQ(Configuration::savename(), c.savename);
         const bool sent = !c.user.isEmpty() && !c.clave.isEmpty();
         EXPECT_EQ(platform.loginCount() - loginsBefore, sent ? 1 : 0);
+        // A stored session, and only that, makes the engines rebuild their session's clients.
+        EXPECT_EQ(context().engines().session().generation() - sessionsBefore, c.sessionStored ? 1u : 0u);
         if (c.sessionStored) {
             EXPECT_EQ(storedSessionKeys().size(), 8);
             EXPECT_EQ(Preferences::username(), kUser);
