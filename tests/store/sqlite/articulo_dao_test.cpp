@@ -173,6 +173,8 @@ TEST_F(ArticuloDaoTest, KnownRowsAreWrittenOnlyWhenSomethingChanges) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        for (const char *table : {"articulos", "existencias", "precios"})
+            wait(db().customStatement("DROP TRIGGER IF EXISTS count_" + QString::fromLatin1(table)));
         wait(db().customStatement("DELETE FROM articulos_table"));
         wait(db().customStatement("DELETE FROM existencias_articulo_table"));
         wait(db().customStatement("DELETE FROM precios_articulos_table"));
@@ -187,7 +189,6 @@ TEST_F(ArticuloDaoTest, KnownRowsAreWrittenOnlyWhenSomethingChanges) {
             const QString full = t == "articulos"     ? "articulos_table"
                                  : t == "existencias" ? "existencias_articulo_table"
                                                       : "precios_articulos_table";
-            wait(db().customStatement("DROP TRIGGER IF EXISTS count_" + t));
             wait(db().customStatement("CREATE TRIGGER count_" + t + " BEFORE UPDATE ON " + full +
                                       " BEGIN INSERT INTO writes VALUES ('" + t + "'); END"));
         }
@@ -211,7 +212,10 @@ TEST_F(ArticuloDaoTest, DifferencePagesInTurnAndOutOfTurnAgree) {
     // Rows in between that do not take part: marked updated or deleted.
     for (const QString clave : {"Q010", "Q060", "Q061"}) {
         auto a = wait(dao().getByClave(clave, sucursal, empresa));
-        (clave == "Q010" ? a->actualizado : a->eliminado) = true;
+        if (clave == "Q010")
+            a->actualizado = true;
+        else
+            a->eliminado = true;
         ASSERT_TRUE(wait(dao().save(*a)));
     }
     const auto keysOf = [](const std::vector<ArticuloSimple> &page) {
