@@ -3,7 +3,8 @@
 // in SQLite. The doubles run on a thread of their own; reported is the program's own processor
 // time (the whole process less the doubles' thread) per order, besides the wall time per order,
 // which includes the HTTP round trips, and the program's time without the HTTP client's own
-// threads (Qt runs each HTTP connection's work on a thread of its own).
+// threads (Qt runs each HTTP connection's work on a thread of its own). The floor is the HTTP
+// layer's own processor time for the same requests sent again to the same doubles.
 #include "support/erp_double.h"
 #include "support/erp_sale_double.h"
 #include "support/platform_double.h"
@@ -15,6 +16,7 @@
 #include "core/cipher/open_encrypter.h"
 #include "core/log/app_logger.h"
 #include "core/log/debug_output.h"
+#include "core/net/http_client.h"
 #include "core/paths/app_paths.h"
 #include "core/preferences/preferences.h"
 #include "erp/velnor_console.h"
@@ -86,6 +88,18 @@ VentasSyncResult runPass(DesktopVentasSyncService &engine) {
     if (!done)
         loop.exec();
     return result;
+}
+
+HttpResponse awaitResponse(QCoro::Task<HttpResponse> task) {
+    QEventLoop loop;
+    std::optional<HttpResponse> out;
+    auto runner = [](QCoro::Task<HttpResponse> t, std::optional<HttpResponse> *o, QEventLoop *l) -> QCoro::Task<> {
+        o->emplace(co_await std::move(t));
+        l->quit();
+    }(std::move(task), &out, &loop);
+    if (!out)
+        loop.exec();
+    return std::move(*out);
 }
 
 QCoro::Task<> saveSetting(CorvaneErpBd &db, QString name, QString value) {
@@ -160,6 +174,51 @@ struct Doubles {
             &context, [&seconds] { seconds = cpuSeconds(RUSAGE_THREAD); }, Qt::BlockingQueuedConnection);
         return seconds;
     }
+    // The requests both doubles received (their count) and the first `limit` of them as
+    // requests to send again.
+    std::pair<qint64, std::vector<HttpRequest>> received(int limit) {
+        std::pair<qint64, std::vector<HttpRequest>> out;
+        QMetaObject::invokeMethod(
+            &context,
+            [this, limit, &out] {
+                const auto add = [&](LoopbackServer &server, const QString &base) {
+                    for (const RecordedRequest &r : server.requests()) {
+                        ++out.first;
+                        if (int(out.second.size()) >= limit)
+                            continue;
+                        HttpRequest request;
+                        request.method = r.method;
+                        QString url = base + r.path.mid(1);
+                        if (!r.rawQuery.isEmpty())
+                            url += QLatin1Char('?') + QString::fromLatin1(r.rawQuery);
+                        request.url = QUrl(url);
+                        for (const auto &[name, value] : r.headers) {
+                            const QByteArray lower = name.toLower();
+                            if (lower == "host" || lower == "content-length" || lower == "connection" ||
+                                lower == "accept-encoding" || lower == "accept-language" || lower == "user-agent")
+                                continue;
+                            request.setHeader(name, value);
+                        }
+                        request.body = r.body;
+                        request.hasBody = r.method != "GET" && r.method != "DELETE";
+                        out.second.push_back(std::move(request));
+                    }
+                };
+                add(platform->server(), QUrl(platformBase).resolved(QUrl(QStringLiteral("/"))).toString());
+                add(erp->server(), QUrl(erpApi).resolved(QUrl(QStringLiteral("/"))).toString());
+            },
+            Qt::BlockingQueuedConnection);
+        return out;
+    }
+    void clearRequests() {
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                platform->server().clearRequests();
+                erp->server().clearRequests();
+            },
+            Qt::BlockingQueuedConnection);
+    }
     int registrations() {
         int n = 0;
         QMetaObject::invokeMethod(
@@ -190,8 +249,8 @@ void BM_SalesPass(benchmark::State &state) {
         TempDir dir;
         AppPaths::setBaseDirForTests(dir.path());
         AppLogger::instance().setConsoleEnabled(false);
-        DebugOutput::setPrintSinkForTests([](const QString &) {});
-        VelnorConsole::setSinkForTests([](const QString &) {});
+        // A windowed program without a console: nothing is printed, so nothing is redacted.
+        DebugOutput::setConsoleAttachedForTests(false);
         Pauses::setScaleForTests(0);
         Clock::setForTests([] { return QDateTime(QDate(2025, 3, 31), QTime(12, 0)); });
 
@@ -224,6 +283,7 @@ void BM_SalesPass(benchmark::State &state) {
         DesktopVentasSyncService engine(session, nullptr, db);
         AppLogger::instance().clearHistory();
 
+        doubles.clearRequests();
         const double processBefore = cpuSeconds(RUSAGE_SELF);
         const double httpBefore = threadsCpu(QStringLiteral("QNetworkAccess"));
         const double doublesBefore = doubles.threadCpu();
@@ -241,6 +301,25 @@ void BM_SalesPass(benchmark::State &state) {
         // HTTP part at most.
         const double httpCpu = threadsCpu(QStringLiteral("QNetworkAccess")) - httpBefore;
         const int registered = doubles.registrations();
+        // The floor: the HTTP layer alone sending (a sample of) the same requests again to the
+        // same doubles, one after another, in processor time of this process less the doubles'.
+        auto [requestCount, sample] = doubles.received(2000);
+        double perRequest = 0.0;
+        if (!sample.empty()) {
+            HttpClient client;
+            const double floorDoublesBefore = doubles.threadCpu();
+            const double floorBefore = cpuSeconds(RUSAGE_SELF);
+            for (HttpRequest &request : sample) {
+                const HttpResponse answer = awaitResponse(client.send(std::move(request)));
+                benchmark::DoNotOptimize(answer);
+            }
+            const double floorDoubles = doubles.threadCpu() - floorDoublesBefore;
+            perRequest = (cpuSeconds(RUSAGE_SELF) - floorBefore - floorDoubles) / double(sample.size());
+        }
+        const double floorPerOrder = perRequest * double(requestCount) / orders;
+        state.counters["requests_per_order"] = double(requestCount) / orders;
+        state.counters["http_floor_ms_per_order"] = floorPerOrder * 1000.0;
+        state.counters["own_cpu_vs_http_floor"] = floorPerOrder > 0 ? (ownCpu / orders) / floorPerOrder : 0.0;
         if (!result.success || result.syncedCount != orders || registered != orders)
             state.SkipWithError("the pass did not register every order");
         state.counters["orders"] = orders;

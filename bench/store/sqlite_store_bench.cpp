@@ -1,7 +1,9 @@
 // The article pass's two heavy store operations on a catalogue of 100,000 articles:
 // the page upsert of ERP articles with their price and stock rows, and the difference
-// query. The upsert is compared with plain prepared inserts of the same rows in one
-// transaction (the floor: what SQLite itself costs through the same driver).
+// query. The upsert's processor time (all threads of the process: the store works on its
+// connection's worker) is compared with plain prepared inserts of the same rows in one
+// transaction through Qt, measured in the same run (the floor: what SQLite itself costs
+// through the same driver). Each difference page is compared with the first page.
 #include "core/log/app_logger.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/articulo_dao.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <exception>
@@ -53,6 +56,14 @@ template <typename T> T await(QCoro::Task<T> task) {
     if (error)
         std::rethrow_exception(error);
     return std::move(*out);
+}
+
+// Processor seconds of the whole process (every thread), user and system.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 QString keyOf(int i) {
@@ -95,14 +106,14 @@ std::vector<std::vector<Articulo>> allPages(double price) {
     return pages;
 }
 
-// Upserts every article in pages of 100 (the pages are built beforehand); the seconds it took.
+// Upserts every article in pages of 100 (the pages are built beforehand); the processor
+// seconds it took.
 double upsertAll(CorvaneErpBd &db, double price) {
     std::vector<std::vector<Articulo>> pages = allPages(price);
-    QElapsedTimer timer;
-    timer.start();
+    const double before = cpuSeconds();
     for (std::vector<Articulo> &page : pages)
         await(db.articuloDao().syncFromVelnor(std::move(page), empresa, sucursal));
-    return timer.nsecsElapsed() / 1e9;
+    return cpuSeconds() - before;
 }
 
 // The floor: the same article, stock and price rows through plain prepared inserts in
@@ -133,8 +144,7 @@ double floorInserts(const QTemporaryDir &dir) {
         price.prepare(QStringLiteral("INSERT INTO precios_articulos_table (empresa_api_id, sucursal_api_id, "
                                      "clave_articulo, clave_lista_precio, precio, precio_anterior) "
                                      "VALUES (?, ?, ?, 'L1', ?, 0.0)"));
-        QElapsedTimer timer;
-        timer.start();
+        const double before = cpuSeconds();
         db.transaction();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         for (int i = 0; i < articleCount; ++i) {
@@ -161,7 +171,7 @@ double floorInserts(const QTemporaryDir &dir) {
             price.exec();
         }
         db.commit();
-        seconds = timer.nsecsElapsed() / 1e9;
+        seconds = cpuSeconds() - before;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("floor"));
     return seconds;
@@ -255,21 +265,50 @@ DifferenceStore &differenceStore() {
     return *differenceStoreSlot();
 }
 
+// One page read as the pass reads it: right after the page before it. The time of the
+// deep page is set against the first page's, measured in the same run.
+double &firstPageSeconds() {
+    static double seconds = 0.0;
+    return seconds;
+}
+
 void BM_DifferencePage(benchmark::State &state) {
     CorvaneErpBd &db = *differenceStore().db;
     const int page = static_cast<int>(state.range(0));
     size_t changed = 0;
+    double total = 0.0;
     for (auto _ : state) {
+        if (page > 1) {
+            state.PauseTiming();
+            await(db.articuloDao().getDiferencias(empresa, page - 1, sucursal, false));
+            state.ResumeTiming();
+        }
+        QElapsedTimer timer;
+        timer.start();
         const auto list = await(db.articuloDao().getDiferencias(empresa, page, sucursal, false));
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
         changed = 0;
         for (const auto &s : list)
             changed += s.diferenciaPrecio ? 1 : 0;
         benchmark::DoNotOptimize(changed);
     }
+    const double mean = total / double(state.iterations());
+    if (page == 1)
+        firstPageSeconds() = mean;
     state.counters["changed_in_page"] = static_cast<double>(changed);
+    if (firstPageSeconds() > 0)
+        state.counters["vs_page_1"] = mean / firstPageSeconds();
     AppLogger::instance().clearHistory();
 }
-BENCHMARK(BM_DifferencePage)->Arg(1)->Arg(1000)->Arg(2000)->ArgName("page")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DifferencePage)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->ArgName("page")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

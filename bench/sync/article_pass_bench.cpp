@@ -9,6 +9,7 @@
 #include "core/cipher/open_encrypter.h"
 #include "core/log/app_logger.h"
 #include "core/log/debug_output.h"
+#include "core/net/http_client.h"
 #include "core/paths/app_paths.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preference_store.h"
@@ -113,15 +114,60 @@ struct Doubles {
     }
 };
 
-void changeOnePercent(const QString &erpApi) {
+QByteArray benchControl(const QString &erpApi, const QString &what) {
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(erpApi.section(QLatin1String("/api/"), 0, 0) + QStringLiteral("/__bench/change")));
+    QNetworkRequest request(QUrl(erpApi.section(QLatin1String("/api/"), 0, 0) + QStringLiteral("/__bench/") + what));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = manager.post(request, QByteArray("{}"));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
+    const QByteArray body = reply->readAll();
     reply->deleteLater();
+    return body;
+}
+
+void changeOnePercent(const QString &erpApi) {
+    benchControl(erpApi, QStringLiteral("change"));
+}
+
+// The requests the doubles received since the last call: their count and a sample.
+struct Received {
+    qint64 count = 0;
+    Json sample = Json::array();
+};
+
+Received receivedRequests(const QString &erpApi) {
+    const Json answer = Json::parse(benchControl(erpApi, QStringLiteral("requests")).toStdString());
+    return {answer.value("erp", qint64(0)) + answer.value("platform", qint64(0)),
+            answer.value("sample", Json::array())};
+}
+
+// The floor: the processor seconds per request that the HTTP layer alone spends sending the
+// sampled requests again, one after another, to the same doubles and reading their answers.
+double httpSecondsPerRequest(const Json &sample) {
+    if (sample.empty())
+        return 0.0;
+    HttpClient client;
+    const double before = cpuSeconds();
+    for (const Json &r : sample) {
+        HttpRequest request;
+        request.method = QByteArray::fromStdString(r.value("method", std::string("GET")));
+        request.url = QUrl(QString::fromStdString(r.value("url", std::string())));
+        for (const Json &h : r.at("headers")) {
+            const QByteArray name = QByteArray::fromStdString(h[0].get<std::string>());
+            const QByteArray lower = name.toLower();
+            if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "accept-encoding" ||
+                lower == "accept-language" || lower == "user-agent")
+                continue;
+            request.setHeader(name, QByteArray::fromStdString(h[1].get<std::string>()));
+        }
+        request.body = QByteArray::fromStdString(r.value("body", std::string()));
+        request.hasBody = request.method != "GET" && request.method != "DELETE";
+        const HttpResponse answer = await(client.send(std::move(request)));
+        benchmark::DoNotOptimize(answer);
+    }
+    return (cpuSeconds() - before) / double(sample.size());
 }
 
 void saveSetting(CorvaneErpBd &db, const char *nombre, const QString &valor) {
@@ -170,6 +216,7 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
     await(engine.syncNow(nullptr, shared));
     changeOnePercent(doubles.erpApi);
 
+    receivedRequests(doubles.erpApi); // counts start with the measured pass
     for (auto _ : state) {
         const double userBefore = userSeconds();
         const double cpuBefore = cpuSeconds();
@@ -183,6 +230,13 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         state.counters["wall_s"] = wall;
         state.counters["own_user_ms_per_article"] = (userSeconds() - userBefore) * 1000.0 / articles;
         state.counters["peak_rss_mb"] = peakRssMb();
+        const Received received = receivedRequests(doubles.erpApi);
+        const double perRequest = httpSecondsPerRequest(received.sample);
+        const double requestsPerArticle = double(received.count) / articles;
+        state.counters["requests_per_article"] = requestsPerArticle;
+        state.counters["http_floor_ms_per_article"] = perRequest * requestsPerArticle * 1000.0;
+        state.counters["own_cpu_vs_http_floor"] =
+            perRequest > 0 ? (cpu / articles) / (perRequest * requestsPerArticle) : 0.0;
     }
     await(engine.shutdown());
     await(db.close());
@@ -197,8 +251,8 @@ int main(int argc, char **argv) {
         qputenv("CORVANE_SECRET_PHRASE", "benchmark-only phrase, not used by any installation");
     Pauses::setScaleForTests(0);
     AppLogger::instance().setConsoleEnabled(false);
-    DebugOutput::setPrintSinkForTests([](const QString &) {});
-    VelnorConsole::setSinkForTests([](const QString &) {});
+    // A windowed program without a console: nothing is printed, so nothing is redacted.
+    DebugOutput::setConsoleAttachedForTests(false);
     const int articles = qEnvironmentVariableIsSet("CORVANE_BENCH_ARTICLES")
                              ? qEnvironmentVariableIntValue("CORVANE_BENCH_ARTICLES")
                              : 10000;

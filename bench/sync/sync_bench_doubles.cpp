@@ -1,7 +1,9 @@
 // The loopback ERP and platform serving a generated catalogue of plain articles, for the
 // article pass benchmark. Prints "ERP_API <url>", "ERP_LOGIN <url>" and "PLATFORM <url>" and
 // serves until it is ended. "POST /__bench/change" on the ERP changes the price of 0.5% of the
-// articles and the stock of another 0.5%.
+// articles and the stock of another 0.5%; "POST /__bench/requests" answers how many requests
+// each double received since the last such call, with a sample of them, and starts counting
+// again.
 //
 //   sync_bench_doubles --articles <n>
 #include "support/erp_double.h"
@@ -10,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -125,12 +128,54 @@ int main(int argc, char **argv) {
         }
         return LoopbackReply::json(Json{{"changed", changed}});
     });
-    // The double keeps every request; a benchmark run has no use for them.
-    QObject::connect(&erp.server(), &LoopbackServer::requestReceived, [&] {
+    // The double keeps every request; a benchmark run needs only their count and a sample of
+    // them (the first 2,000 of each side since the last reset), which the benchmark sends
+    // again through the HTTP layer alone to measure what those requests cost the client.
+    struct Tally {
+        qint64 count = 0;
+        Json sample = Json::array();
+    };
+    auto erpTally = std::make_shared<Tally>();
+    auto platformTally = std::make_shared<Tally>();
+    const auto record = [](Tally &tally, const QString &base, const RecordedRequest &request) {
+        if (request.path.startsWith(QLatin1String("/__bench/")))
+            return;
+        ++tally.count;
+        if (tally.sample.size() >= 2000)
+            return;
+        Json headers = Json::array();
+        for (const auto &[name, value] : request.headers)
+            headers.push_back(Json::array({name.toStdString(), value.toStdString()}));
+        QString url = base + request.path.mid(1);
+        if (!request.rawQuery.isEmpty())
+            url += QLatin1Char('?') + QString::fromLatin1(request.rawQuery);
+        tally.sample.push_back(Json{{"method", request.method.toStdString()},
+                                    {"url", url.toStdString()},
+                                    {"headers", headers},
+                                    {"body", request.body.toStdString()}});
+    };
+    const QString erpRoot = erp.apiBase().section(QLatin1String("/api/"), 0, 0) + QLatin1Char('/');
+    const QString platformRoot = QUrl(platform.baseUrl()).resolved(QUrl(QStringLiteral("/"))).toString();
+    QObject::connect(&erp.server(), &LoopbackServer::requestReceived, [&, erpTally, erpRoot](const RecordedRequest &r) {
+        record(*erpTally, erpRoot, r);
         erp.server().clearRequests();
         erp.clearCalls();
     });
-    QObject::connect(&platform.server(), &LoopbackServer::requestReceived, [&] { platform.server().clearRequests(); });
+    QObject::connect(&platform.server(), &LoopbackServer::requestReceived,
+                     [&, platformTally, platformRoot](const RecordedRequest &r) {
+                         record(*platformTally, platformRoot, r);
+                         platform.server().clearRequests();
+                     });
+    erp.server().on("POST", QStringLiteral("/__bench/requests"), [erpTally, platformTally](const RecordedRequest &) {
+        Json answer{{"erp", erpTally->count}, {"platform", platformTally->count}, {"sample", Json::array()}};
+        for (const Json &r : erpTally->sample)
+            answer["sample"].push_back(r);
+        for (const Json &r : platformTally->sample)
+            answer["sample"].push_back(r);
+        *erpTally = Tally{};
+        *platformTally = Tally{};
+        return LoopbackReply::json(answer);
+    });
 
     std::printf("ERP_API %s\nERP_LOGIN %s\nPLATFORM %s\n", qPrintable(erp.apiBase()), qPrintable(erp.loginBase()),
                 qPrintable(platform.baseUrl()));

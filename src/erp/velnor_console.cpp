@@ -3,7 +3,6 @@
 #include "core/log/debug_output.h"
 #include "core/net/http_redaction.h"
 
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <mutex>
@@ -11,9 +10,6 @@
 namespace corvane {
 
 namespace {
-
-// The category DebugOutput writes diagnostics to (same name, same default).
-Q_LOGGING_CATEGORY(lcDiagnostic, "corvane.diagnostic", QtWarningMsg)
 
 std::mutex g_mutex;
 VelnorConsole::Sink g_sink;
@@ -33,12 +29,12 @@ QString VelnorConsole::redact(const QString &text) {
 }
 
 void VelnorConsole::print(const QString &line) {
-    const QString shown = redact(line);
     if (const Sink sink = currentSink()) {
-        sink(shown);
+        sink(redact(line));
         return;
     }
-    DebugOutput::print(shown);
+    if (DebugOutput::consoleListens())
+        DebugOutput::print(redact(line));
 }
 
 void VelnorConsole::diagnostic(const QString &name, int level, const QString &message, const QString &failure) {
@@ -49,13 +45,14 @@ void VelnorConsole::diagnostic(const QString &name, int level, const QString &me
         sink(text);
         return;
     }
-    DebugOutput::diagnostic(redact(message), name, level, redact(failure));
+    if (DebugOutput::diagnosticsListen())
+        DebugOutput::diagnostic(redact(message), name, level, redact(failure));
 }
 
 bool VelnorConsole::diagnosticsWanted() {
     if (currentSink())
         return true;
-    return lcDiagnostic().isDebugEnabled();
+    return DebugOutput::diagnosticsListen();
 }
 
 void VelnorConsole::setSinkForTests(Sink sink) {

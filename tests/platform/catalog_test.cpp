@@ -266,6 +266,33 @@ TEST_F(CatalogTest, LookupsSendTheirQueriesAndMapNotFoundToNone) {
     EXPECT_EQ(run(client->getSucursales(QStringLiteral("x"))), std::nullopt);
 }
 
+// The platform keeps tax assignments as records of their own and answers an article with
+// its assignments, each with its id: a pass that compares them finds nothing new to post.
+TEST_F(CatalogTest, ArticleLookupAnswersItsTaxAssignmentsWithTheirIds) {
+    const qint64 id = platform.putArticulo(Json{{"clave", "T1"}, {"nombre", "Con impuestos"}}).value("id", qint64(0));
+    platform.putArticulo(Json{{"clave", "T2"}, {"nombre", "Otro"}});
+    std::vector<ImpuestoArticulo> saved;
+    for (const char *clave : {"002", "003"}) {
+        ImpuestoArticulo tax;
+        tax.articuloId = id;
+        tax.tipoImpuestosId = 1;
+        tax.clave = QString::fromLatin1(clave);
+        saved.push_back(run(client->saveImpuestoArticulo(tax)));
+    }
+    const std::optional<Articulo> found = run(client->getArticulo(QStringLiteral("T1")));
+    ASSERT_TRUE(found && found->impuestosArticulos);
+    ASSERT_EQ(found->impuestosArticulos->size(), 2u);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        ASSERT_TRUE(saved[i].id.has_value());
+        EXPECT_EQ(found->impuestosArticulos->at(i).id, saved[i].id);
+        EXPECT_EQ(found->impuestosArticulos->at(i).clave, saved[i].clave);
+        EXPECT_EQ(found->impuestosArticulos->at(i).articuloId, std::optional<qint64>(id));
+    }
+    const std::optional<Articulo> other = run(client->getArticulo(QStringLiteral("T2")));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_TRUE(!other->impuestosArticulos || other->impuestosArticulos->empty());
+}
+
 TEST_F(CatalogTest, NotFoundTextIsMatchedWithoutLetterCase) {
     platform.fail("GET", "Articulos",
                   PlatformFault::status(404, Json::parse(R"({"MENSAJES":["ARTICULO NO ENCONTRADO en sucursal"]})")));

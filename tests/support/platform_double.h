@@ -163,6 +163,7 @@ private:
     LoopbackReply login(const RecordedRequest &request);
     LoopbackReply loginAnswer(const RecordedRequest &request);
     LoopbackReply articulos(const RecordedRequest &request);
+    Json withImpuestos(Json articulo) const;
     LoopbackReply pushArticulo(const RecordedRequest &request);
     LoopbackReply componentesRoute(const RecordedRequest &request);
     LoopbackReply impuestoArticulo(const RecordedRequest &request);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 
 namespace corvane::test {
@@ -202,6 +203,24 @@ Json PlatformDouble::putArticulo(Json articulo) {
     return articulo;
 }
 
+Json PlatformDouble::withImpuestos(Json articulo) const {
+    // The platform keeps an article's tax assignments as records of their own (each with its
+    // id and the article's id) and answers them with the article, in the order they were made.
+    const std::optional<qint64> id = intOf(member(articulo, "id"));
+    QList<Json> found;
+    for (const Json &impuesto : m_impuestos)
+        if (id && intOf(member(impuesto, "articulo_Id")) == id)
+            found.append(impuesto);
+    std::sort(found.begin(), found.end(), [](const Json &a, const Json &b) {
+        return intOf(member(a, "id")).value_or(0) < intOf(member(b, "id")).value_or(0);
+    });
+    Json list = Json::array();
+    for (const Json &impuesto : found)
+        list.push_back(impuesto);
+    articulo["impuestos_Articulos"] = list;
+    return articulo;
+}
+
 std::optional<Json> PlatformDouble::articulo(const QString &clave) const {
     const auto it = m_articulos.constFind(clave);
     return it == m_articulos.constEnd() ? std::nullopt : std::optional<Json>(*it);
@@ -210,7 +229,8 @@ std::optional<Json> PlatformDouble::articulo(const QString &clave) const {
 LoopbackReply PlatformDouble::articulos(const RecordedRequest &request) {
     if (request.method == "GET") {
         const auto found = articulo(queryValue(request, QStringLiteral("clave")));
-        return found ? LoopbackReply::json(*found) : messages(404, QStringLiteral("Articulo no encontrado"));
+        return found ? LoopbackReply::json(withImpuestos(*found))
+                     : messages(404, QStringLiteral("Articulo no encontrado"));
     }
     if (request.method == "DELETE") {
         const std::optional<qint64> id = intOf(Json(toStd(queryValue(request, QStringLiteral("articulo_id")))));

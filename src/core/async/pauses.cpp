@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,10 +25,28 @@ std::chrono::milliseconds scaleBy(std::chrono::milliseconds value, double scale)
 }
 } // namespace
 
+namespace {
+
+// Resumes the awaiting coroutine on the next turn of the current thread's event loop: a
+// posted call, no timer.
+struct NextTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        QTimer::singleShot(0, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
 QCoro::Task<> Pauses::pause(std::chrono::milliseconds duration) {
     if (observer())
         observer()(duration);
     const std::chrono::milliseconds wait = scaled(duration);
+    if (wait.count() <= 0) {
+        co_await NextTurn{};
+        co_return;
+    }
     co_await QCoro::sleepFor(wait);
 }
 

@@ -20,6 +20,23 @@ JwtExpiry failure(const QString &reason) {
 } // namespace
 
 JwtExpiry JwtExpiry::read(const QString &token) {
+    // Every request checks the same token: its payload is decoded once (per thread), until
+    // another token comes.
+    struct Last {
+        QString token;
+        JwtExpiry expiry;
+        bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && last.token == token)
+        return last.expiry;
+    last.expiry = decode(token);
+    last.token = token;
+    last.valid = true;
+    return last.expiry;
+}
+
+JwtExpiry JwtExpiry::decode(const QString &token) {
     const QList<QByteArray> parts = token.trimmed().toLatin1().split('.');
     if (parts.size() != 3)
         return failure(

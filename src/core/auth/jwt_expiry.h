@@ -19,6 +19,10 @@ struct JwtExpiry {
 
     static JwtExpiry read(const QString &token);
 
+private:
+    static JwtExpiry decode(const QString &token);
+
+public:
     // True when the token can be used as it is: its expiry is readable and `now` is before the
     // expiry minus `margin`. So a token expiring exactly `margin` from now must be renewed.
     static bool isUsable(const JwtExpiry &expiry, const QDateTime &nowUtc, std::chrono::seconds margin);

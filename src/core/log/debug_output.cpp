@@ -6,7 +6,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#endif
 
 namespace corvane {
 
@@ -25,9 +33,47 @@ Sinks &sinks() {
     return s;
 }
 
+bool stdoutAttached() {
+#ifdef Q_OS_WIN
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+#else
+    return fcntl(1, F_GETFD) != -1;
+#endif
+}
+
+// -1: what the process has; 0 or 1: set by a test.
+std::atomic<int> attachedOverride{-1};
+std::atomic<bool> anyPrintSink{false};
+
 } // namespace
 
+bool DebugOutput::consoleListens() {
+    if (anyPrintSink.load())
+        return true;
+    const int forced = attachedOverride.load();
+    if (forced >= 0)
+        return forced == 1;
+    static const bool attached = stdoutAttached();
+    return attached;
+}
+
+bool DebugOutput::diagnosticsListen() {
+    {
+        QMutexLocker lock(&sinks().mutex);
+        if (sinks().diagnostic)
+            return true;
+    }
+    return diagnosticCategory().isDebugEnabled();
+}
+
+void DebugOutput::setConsoleAttachedForTests(std::optional<bool> attached) {
+    attachedOverride.store(attached ? int(*attached) : -1);
+}
+
 void DebugOutput::print(const QString &line) {
+    if (!consoleListens())
+        return;
     const QString shown = HttpRedaction::redactText(line);
     std::function<void(const QString &)> sink;
     {
@@ -44,6 +90,8 @@ void DebugOutput::print(const QString &line) {
 }
 
 void DebugOutput::diagnostic(const QString &message, const QString &name, int severity, const QString &failure) {
+    if (!diagnosticsListen())
+        return; // nobody would see it: no redaction either
     const DiagnosticEntry entry{HttpRedaction::redactText(message), name, severity, HttpRedaction::redactText(failure)};
     std::function<void(const DiagnosticEntry &)> sink;
     {
@@ -61,6 +109,7 @@ void DebugOutput::diagnostic(const QString &message, const QString &name, int se
 
 void DebugOutput::setPrintSinkForTests(std::function<void(const QString &)> sink) {
     QMutexLocker lock(&sinks().mutex);
+    anyPrintSink.store(bool(sink));
     sinks().print = std::move(sink);
 }
 

@@ -1,7 +1,10 @@
 #include "store/sqlite/partial_row.h"
 
+#include "store/sqlite/sql_row.h"
 #include "store/sqlite/sql_text.h"
 #include "store/sqlite/sqlite_error.h"
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -35,6 +38,52 @@ PartialRow &PartialRow::setAbsent(const QString &column) {
 
 const std::optional<QVariant> &PartialRow::slot(const QString &column) const {
     return m_slots[static_cast<size_t>(requireIndex(column))];
+}
+
+namespace {
+
+bool sameStoredValue(const SqlColumn &column, const QVariant &written, const QVariant &stored) {
+    const bool writtenNull = !written.isValid() || written.isNull();
+    const bool storedNull = !stored.isValid() || stored.isNull();
+    if (writtenNull || storedNull)
+        return writtenNull && storedNull;
+    switch (column.kind) {
+    case SqlKind::text:
+        return stored.typeId() == QMetaType::QString && written.toString() == stored.toString();
+    case SqlKind::real:
+        return (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong) &&
+               written.toDouble() == stored.toDouble();
+    case SqlKind::integer:
+    case SqlKind::boolean:
+    case SqlKind::dateTime:
+        return stored.typeId() == QMetaType::LongLong && written.toLongLong() == stored.toLongLong();
+    }
+    return false;
+}
+
+} // namespace
+
+bool PartialRow::changesNothingIn(const SqlRow &stored, std::initializer_list<QLatin1StringView> stampedByWrite) const {
+    const auto &cols = m_table.columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const SqlColumn &c = cols[i];
+        if (c.rowId)
+            continue;
+        const std::optional<QVariant> &slot = m_slots[i];
+        QVariant written;
+        if (slot) {
+            if (std::find(stampedByWrite.begin(), stampedByWrite.end(), c.name) != stampedByWrite.end())
+                continue;
+            written = toSqlValue(c, *slot);
+        } else if (c.defaultKind == SqlDefault::literal) {
+            written = toSqlValue(c, c.defaultValue);
+        } else {
+            continue; // not written, or set to the time of the write
+        }
+        if (!stored.has(c.name) || !sameStoredValue(c, written, stored.value(c.name)))
+            return false;
+    }
+    return true;
 }
 
 QString PartialRow::toString() const {

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
 namespace corvane {
+
+class SqlRow;
 
 // A partial row of one table (a table's "Companion"): one slot per column, each absent
 // or present with a value. A present null is written as SQL NULL. Values are program
@@ -31,6 +34,12 @@ public:
     const std::optional<QVariant> &slot(int index) const { return m_slots[static_cast<size_t>(index)]; }
     const std::optional<QVariant> &slot(const QString &column) const;
     bool isPresent(const QString &column) const { return slot(column).has_value(); }
+
+    // True when a replace of `stored` (a whole row of this table, as read) by this row would
+    // leave every column as it is: each present slot and each absent column with a constant
+    // default equals the stored value. Columns named in `stampedByWrite`, and absent columns
+    // whose default is the current time, hold the time of the write and are not compared.
+    bool changesNothingIn(const SqlRow &stored, std::initializer_list<QLatin1StringView> stampedByWrite = {}) const;
 
     // "<Class>Companion(id: Value.absent(), clave: Value(A1), ...)"; secret values show ***.
     QString toString() const;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 
@@ -54,6 +55,13 @@ void SqlSession::openConnection() {
                               error.databaseText(),
                           error.databaseText());
     }
+    const QVariant handle = m_db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!m_handle)
+        throw SqliteError(SqliteErrorKind::cannotOpen,
+                          QStringLiteral("No se pudo abrir la base de datos local ") + path +
+                              QStringLiteral(": el controlador de SQLite no dio su conexión."));
 }
 
 void SqlSession::runPragmas() {
@@ -84,6 +92,7 @@ void SqlSession::close() {
     m_writeTexts.clear();
     m_open = false;
     m_transactionDepth = 0;
+    m_handle = nullptr;
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -95,71 +104,67 @@ SqlSession::Prepared &SqlSession::prepared(const QString &sql) {
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return **it;
-    auto statement = std::make_shared<Prepared>(m_db);
-    statement->query.setForwardOnly(true);
-    if (!statement->query.prepare(sql))
-        throw SqliteError::fromSqlError(statement->query.lastError(), QStringLiteral("preparar"));
+    if (!m_handle)
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("La conexión a la base de datos local está cerrada."));
+    auto statement = std::make_shared<Prepared>(m_handle, sql);
+    auto names = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < statement->statement.columnCount(); ++i)
+        names->insert(statement->statement.columnName(i), i);
+    statement->names = std::move(names);
     m_statements.insert(sql, statement);
     return *statement;
 }
 
-SqlSession::Prepared &SqlSession::run(const QString &sql, const QVariantList &params, const QString &step) {
-    if (!m_db.isValid())
-        throw SqliteError(SqliteErrorKind::other, QStringLiteral("La conexión a la base de datos local está cerrada."));
-    Prepared &statement = prepared(sql);
-    QSqlQuery &query = statement.query;
+bool SqlSession::run(Prepared &statement, const QVariantList &params, const QString &step) {
+    NativeStatement &native = statement.statement;
     for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        query.finish();
-        throw SqliteError::fromSqlError(error, step);
-    }
-    if (!statement.names)
-        statement.names = SqlRow::namesOf(query);
-    return statement;
+        native.bind(i, params.at(i));
+    return native.step(step);
+}
+
+SqlRow SqlSession::rowOf(const Prepared &statement) const {
+    const int count = static_cast<int>(statement.names->size());
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(statement.statement.value(i));
+    return SqlRow(statement.names, std::move(values));
 }
 
 QList<SqlRow> SqlSession::select(const QString &sql, const QVariantList &params) {
-    Prepared &statement = run(sql, params, QStringLiteral("consultar"));
-    QSqlQuery &query = statement.query;
+    Prepared &statement = prepared(sql);
+    RunScope scope(statement);
     QList<SqlRow> rows;
-    while (query.next())
-        rows.append(SqlRow::fromQuery(query, statement.names));
-    const QSqlError error = query.lastError();
-    query.finish();
-    if (error.isValid())
-        throw SqliteError::fromSqlError(error, QStringLiteral("leer"));
+    for (bool more = run(statement, params, QStringLiteral("consultar")); more;
+         more = statement.statement.step(QStringLiteral("leer")))
+        rows.append(rowOf(statement));
     return rows;
 }
 
-std::optional<SqlRow> SqlSession::singleRowOf(Prepared &statement) {
-    QSqlQuery &query = statement.query;
-    std::optional<SqlRow> row;
-    if (query.next()) {
-        row = SqlRow::fromQuery(query, statement.names);
-        if (query.next()) {
-            query.finish();
-            throw SqliteError(SqliteErrorKind::notSingle,
-                              QStringLiteral("Se esperaba una sola fila y la base de datos local devolvió varias."));
-        }
-    }
-    const QSqlError error = query.lastError();
-    query.finish();
-    if (error.isValid())
-        throw SqliteError::fromSqlError(error, QStringLiteral("leer"));
+std::optional<SqlRow> SqlSession::singleRow(const QString &sql, const QVariantList &params, const QString &step) {
+    Prepared &statement = prepared(sql);
+    RunScope scope(statement);
+    if (!run(statement, params, step))
+        return std::nullopt;
+    SqlRow row = rowOf(statement);
+    if (statement.statement.step(QStringLiteral("leer")))
+        throw SqliteError(SqliteErrorKind::notSingle,
+                          QStringLiteral("Se esperaba una sola fila y la base de datos local devolvió varias."));
     return row;
 }
 
 std::optional<SqlRow> SqlSession::selectSingle(const QString &sql, const QVariantList &params) {
-    return singleRowOf(run(sql, params, QStringLiteral("consultar")));
+    return singleRow(sql, params, QStringLiteral("consultar"));
 }
 
 qint64 SqlSession::execute(const QString &sql, const QVariantList &params) {
-    QSqlQuery &query = run(sql, params, QStringLiteral("escribir")).query;
-    const qint64 changed = query.numRowsAffected();
-    query.finish();
-    return changed;
+    Prepared &statement = prepared(sql);
+    RunScope scope(statement);
+    // A statement that answers rows (a PRAGMA, RETURNING) runs to its end.
+    for (bool more = run(statement, params, QStringLiteral("escribir")); more;
+         more = statement.statement.step(QStringLiteral("escribir")))
+        ;
+    return statement.statement.changes();
 }
 
 QList<SqlRow> SqlSession::executeDirect(const QString &sql) {
@@ -265,7 +270,7 @@ const QString &SqlSession::replaceSql(const PartialRow &row, QVariantList &param
 
 std::optional<SqlRow> SqlSession::write(const QString &sql, const QVariantList &params, const PartialRow &row,
                                         const QString &step) {
-    return singleRowOf(run(sql, params, step + row.table().name()));
+    return singleRow(sql, params, step + row.table().name());
 }
 
 std::optional<SqlRow> SqlSession::insert(const PartialRow &row) {
@@ -283,13 +288,12 @@ std::optional<qint64> SqlSession::insertId(const PartialRow &row) {
     row.table().check(row);
     QVariantList params;
     const QString &sql = insertSql(row, params, Returning::nothing);
-    QSqlQuery &query = run(sql, params, QStringLiteral("insertar en ") + row.table().name()).query;
-    const qint64 changed = query.numRowsAffected();
-    const QVariant id = query.lastInsertId();
-    query.finish();
-    if (changed <= 0 || !id.isValid())
+    Prepared &statement = prepared(sql);
+    RunScope scope(statement);
+    run(statement, params, QStringLiteral("insertar en ") + row.table().name());
+    if (statement.statement.changes() <= 0)
         return std::nullopt;
-    return id.toLongLong();
+    return statement.statement.lastInsertRowId();
 }
 
 bool SqlSession::replace(const PartialRow &row) {
@@ -314,6 +318,17 @@ std::optional<qint64> SqlSession::replaceId(const PartialRow &row) {
     if (!replace(row))
         return std::nullopt;
     return row.slot(QStringLiteral("id"))->toLongLong();
+}
+
+std::optional<SqlSession::PageCursor> SqlSession::pageCursor(const QString &name) const {
+    const auto it = m_pageCursors.constFind(name);
+    if (it == m_pageCursors.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void SqlSession::setPageCursor(const QString &name, PageCursor cursor) {
+    m_pageCursors.insert(name, cursor);
 }
 
 void SqlSession::log(LogLevel level, const QString &message, const QString &title, const QString &key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/log/app_logger.h"
+#include "store/sqlite/native_statement.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_row.h"
 #include "store/sqlite/sqlite_options.h"
@@ -84,6 +85,16 @@ public:
     }
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // Where a paged read left off: the page last read under a name (a query and its
+    // arguments) and the key of that page's last row, so that the next page continues after
+    // it instead of counting rows from the start. Kept for the connection's life.
+    struct PageCursor {
+        int page = 0;
+        qint64 lastKey = 0;
+    };
+    std::optional<PageCursor> pageCursor(const QString &name) const;
+    void setPageCursor(const QString &name, PageCursor cursor);
+
     void log(LogLevel level, const QString &message, const QString &title, const QString &key = {});
     void print(const QString &line);
     std::vector<DeferredOutput> takeOutput();
@@ -116,20 +127,34 @@ private:
         }
     }
 
-    // A prepared statement and the names of its result columns (known after its first run).
+    // A prepared statement and the names of its result columns.
     struct Prepared {
-        QSqlQuery query;
+        NativeStatement statement;
         std::shared_ptr<const QHash<QString, int>> names;
-        explicit Prepared(const QSqlDatabase &db)
-            : query(db) {}
+        Prepared(sqlite3 *db, const QString &sql)
+            : statement(db, sql) {}
+    };
+    // Resets a statement when its run ends, however it ends.
+    class RunScope {
+    public:
+        explicit RunScope(Prepared &prepared)
+            : m_prepared(prepared) {}
+        ~RunScope() { m_prepared.statement.reset(); }
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+
+    private:
+        Prepared &m_prepared;
     };
     enum class Returning { nothing, row };
 
     void openConnection();
     void runPragmas();
     Prepared &prepared(const QString &sql);
-    Prepared &run(const QString &sql, const QVariantList &params, const QString &step);
-    std::optional<SqlRow> singleRowOf(Prepared &statement);
+    // Binds and runs the first step: true when a row is ready. The caller resets.
+    bool run(Prepared &statement, const QVariantList &params, const QString &step);
+    SqlRow rowOf(const Prepared &statement) const;
+    std::optional<SqlRow> singleRow(const QString &sql, const QVariantList &params, const QString &step);
     // The statement texts depend only on the table, the present slots and the returning
     // clause, so they are built once per shape.
     const QString &insertSql(const PartialRow &row, QVariantList &params, Returning returning);
@@ -140,12 +165,14 @@ private:
     SqliteOptions m_options;
     QString m_connectionName;
     QSqlDatabase m_db;
+    sqlite3 *m_handle = nullptr;                            // the driver's connection, for the prepared statements
     QHash<QString, std::shared_ptr<Prepared>> m_statements; // QSqlQuery must not be copied
     QHash<std::pair<QString, quint64>, QString> m_writeTexts;
     bool m_open = false;
     std::exception_ptr m_openError;
     int m_transactionDepth = 0;
     std::vector<DeferredOutput> m_output;
+    QHash<QString, PageCursor> m_pageCursors;
 };
 
 } // namespace corvane

@@ -27,10 +27,16 @@ SqliteError::SqliteError(SqliteErrorKind kind, const QString &text, const QStrin
 
 SqliteError SqliteError::fromSqlError(const QSqlError &error, const QString &step) {
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    const int code = error.nativeErrorCode().toInt(&ok);
     QString detail = error.databaseText();
     if (detail.isEmpty())
         detail = error.text();
+    return fromCode(ok ? code : -1, detail, step);
+}
+
+SqliteError SqliteError::fromCode(int extendedCode, const QString &detail, const QString &step) {
+    const bool ok = extendedCode >= 0;
+    const int code = extendedCode & 0xff;
     const QString suffix = QStringLiteral(" (") + step + QStringLiteral(": ") + detail + QStringLiteral(")");
     if (ok && (code == sqliteBusy || code == sqliteLocked))
         return SqliteError(SqliteErrorKind::busy,

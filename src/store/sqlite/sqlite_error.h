@@ -34,6 +34,8 @@ public:
     // An error of a failed statement or connection, in Spanish, with SQLite's own text
     // attached. `what` names the step ("abrir", "consultar", ...) for the log.
     static SqliteError fromSqlError(const QSqlError &error, const QString &step);
+    // The same from SQLite's own result code (primary or extended) and message.
+    static SqliteError fromCode(int code, const QString &detail, const QString &step);
 
 private:
     SqliteErrorKind m_kind;

@@ -75,8 +75,7 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
         const QString clave = articulo.clave.value_or(QString());
 
         checkpoint();
-        const std::optional<Articulo> local = co_await m_store->findArticulo(clave, sucursalId, empresaId, false);
-        const bool hasLocal = local.has_value();
+        const bool hasLocal = co_await m_store->hasArticulo(clave, sucursalId, empresaId, false);
         checkpoint();
         std::optional<Articulo> twin;
         if (m_platform->client()) {
@@ -265,7 +264,7 @@ QCoro::Task<int> ArtSyncSteps::deleteArticulos(std::vector<Articulo> articulos,
         std::exception_ptr failure;
         try {
             checkpoint();
-            const std::optional<Articulo> deleted = co_await m_store->findArticulo(clave, sucursalId, empresaId, true);
+            const bool deleted = co_await m_store->hasArticulo(clave, sucursalId, empresaId, true);
             if (deleted) {
                 ++count;
                 continue;

@@ -32,6 +32,11 @@ public:
     // The row of that key, branch and company whose deleted flag is `eliminado`, or none.
     virtual QCoro::Task<std::optional<Articulo>> findArticulo(QString clave, qint64 sucursalId, qint64 empresaId,
                                                               bool eliminado) = 0;
+    // True when that row exists (the pass needs no more than that); a failed read throws.
+    virtual QCoro::Task<bool> hasArticulo(QString clave, qint64 sucursalId, qint64 empresaId, bool eliminado) {
+        const std::optional<Articulo> found = co_await findArticulo(std::move(clave), sucursalId, empresaId, eliminado);
+        co_return found.has_value();
+    }
     // Upserts the articles with their stock and price rows; the number of new rows.
     virtual QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) = 0;
     // Stores the categories (tags) whose key is not held yet; the number stored.

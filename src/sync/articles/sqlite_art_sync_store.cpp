@@ -20,6 +20,11 @@ QCoro::Task<std::optional<Articulo>> SqliteArtSyncStore::findArticulo(QString cl
     co_return found;
 }
 
+QCoro::Task<bool> SqliteArtSyncStore::hasArticulo(QString clave, qint64 sucursalId, qint64 empresaId, bool eliminado) {
+    const std::optional<qint64> id = co_await m_db.articuloDao().findId(clave, sucursalId, empresaId, eliminado);
+    co_return id.has_value();
+}
+
 QCoro::Task<int> SqliteArtSyncStore::syncArticulos(std::vector<Articulo> articulos, qint64 empresaId,
                                                    qint64 sucursalId) {
     if (articulos.empty())

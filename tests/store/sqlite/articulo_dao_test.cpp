@@ -135,10 +135,112 @@ TEST_F(ArticuloDaoTest, KnownArticleWhoseRewriteChangesNoRowRaisesAfterItsEntrie
     sync({erp("R1", 5.0, 10.0)});
     // A row that refuses updates stands for one that vanished between look-up and write.
     wait(db().customStatement("CREATE TRIGGER hold BEFORE UPDATE ON articulos_table BEGIN SELECT RAISE(IGNORE); END"));
-    const SqliteError error = errorOf(dao().syncFromVelnor({erp("R1", 6.0, 11.0)}, empresa, sucursal));
+    Articulo renamed = erp("R1", 6.0, 11.0);
+    renamed.nombre = "Art R1 nuevo"; // a known row that changed is written again
+    const SqliteError error = errorOf(dao().syncFromVelnor({renamed}, empresa, sucursal));
     EXPECT_EQ(error.text(), "Error updating article with clave R1");
     EXPECT_EQ(rows("SELECT existencia FROM existencias_articulo_table"), QStringList{"6"});
     EXPECT_EQ(rows("SELECT precio FROM precios_articulos_table"), QStringList{"11"});
+}
+
+// A known row that the upsert would leave as it is (all but the time of the write) is not
+// written again, so the stock and price triggers do not run; any real change still is.
+TEST_F(ArticuloDaoTest, KnownRowsAreWrittenOnlyWhenSomethingChanges) {
+    struct Case {
+        const char *name;
+        QString before;     // a change of the stored rows, as SQL (empty: none)
+        Articulo page;      // what the ERP sends for "W1"
+        QStringList writes; // tables whose row of W1 was written
+        QString stored;     // precio|precio_anterior|existencia|exist_anterior|nombre|bulk
+    };
+    const auto renamed = [] {
+        Articulo a = erp("W1");
+        a.nombre = "Otro nombre";
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"nothing differs", "", erp("W1"), {}, "10|10|5|5|Art W1|1"},
+        {"new price", "", erp("W1", 5.0, 12.0), {"precios"}, "12|10|5|5|Art W1|1"},
+        {"new stock", "", erp("W1", 7.0, 10.0), {"existencias"}, "10|10|7|5|Art W1|1"},
+        {"new name", "", renamed(), {"articulos"}, "10|10|5|5|Otro nombre|1"},
+        // A change not yet taken by a later upsert is shifted, even when the value is the same.
+        {"pending price",
+         "UPDATE precios_articulos_table SET precio_anterior = 8.0",
+         erp("W1"),
+         {"precios"},
+         "10|10|5|5|Art W1|1"},
+        // A replace sets `bulk` back to its default.
+        {"bulk cleared", "UPDATE articulos_table SET bulk = 0", erp("W1"), {"articulos"}, "10|10|5|5|Art W1|1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"articulos", "existencias", "precios"})
+            wait(db().customStatement("DROP TRIGGER IF EXISTS count_" + QString::fromLatin1(table)));
+        wait(db().customStatement("DELETE FROM articulos_table"));
+        wait(db().customStatement("DELETE FROM existencias_articulo_table"));
+        wait(db().customStatement("DELETE FROM precios_articulos_table"));
+        wait(db().customStatement("DROP TABLE IF EXISTS writes"));
+        sync({erp("W1")});
+        sync({erp("W1")}); // stored and previous values now agree
+        if (!c.before.isEmpty())
+            wait(db().customStatement(c.before));
+        wait(db().customStatement("CREATE TABLE writes (tabla TEXT)"));
+        for (const char *table : {"articulos", "existencias", "precios"}) {
+            const QString t = QString::fromLatin1(table);
+            const QString full = t == "articulos"     ? "articulos_table"
+                                 : t == "existencias" ? "existencias_articulo_table"
+                                                      : "precios_articulos_table";
+            wait(db().customStatement("CREATE TRIGGER count_" + t + " BEFORE UPDATE ON " + full +
+                                      " BEGIN INSERT INTO writes VALUES ('" + t + "'); END"));
+        }
+        AppLogger::instance().clearHistory();
+        EXPECT_EQ(sync({c.page}), 0);
+        EXPECT_EQ(rows("SELECT DISTINCT tabla FROM writes ORDER BY tabla"), c.writes);
+        EXPECT_EQ(rows("SELECT p.precio, p.precio_anterior, e.existencia, e.exist_anterior, a.nombre, a.bulk FROM "
+                       "precios_articulos_table p, existencias_articulo_table e, articulos_table a"),
+                  QStringList{c.stored});
+        EXPECT_EQ(logLines(), QStringList{"INFO|W1|ARTICULO YA SINCRONIZADO: W1 - " + *c.page.nombre});
+    }
+}
+
+// The difference pages of a pass (1, 2, 3...) continue after the last row of the page before;
+// a page asked for out of turn is counted from the start, and both give the same rows.
+TEST_F(ArticuloDaoTest, DifferencePagesInTurnAndOutOfTurnAgree) {
+    QStringList claves;
+    for (int i = 1; i <= 120; ++i)
+        claves << QString("Q%1").arg(i, 3, 10, QChar('0'));
+    sync(erpPage(claves));
+    // Rows in between that do not take part: marked updated or deleted.
+    for (const QString clave : {"Q010", "Q060", "Q061"}) {
+        auto a = wait(dao().getByClave(clave, sucursal, empresa));
+        if (clave == "Q010")
+            a->actualizado = true;
+        else
+            a->eliminado = true;
+        ASSERT_TRUE(wait(dao().save(*a)));
+    }
+    const auto keysOf = [](const std::vector<ArticuloSimple> &page) {
+        QStringList out;
+        for (const ArticuloSimple &s : page)
+            out << s.clave.value_or("null");
+        return out;
+    };
+    std::vector<QStringList> inTurn;
+    for (int page = 1; page <= 4; ++page)
+        inTurn.push_back(keysOf(wait(dao().getDiferencias(empresa, page, sucursal, false))));
+    ASSERT_EQ(inTurn[0].size(), 50);
+    ASSERT_EQ(inTurn[1].size(), 50);
+    ASSERT_EQ(inTurn[2].size(), 17);
+    EXPECT_TRUE(inTurn[3].isEmpty());
+    EXPECT_EQ(inTurn[0].front(), "Q001");
+    EXPECT_EQ(inTurn[1].front(), "Q052");
+    EXPECT_EQ(inTurn[2].front(), "Q104");
+    for (int page : {3, 1, 2, 2, 4}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(keysOf(wait(dao().getDiferencias(empresa, page, sucursal, false))), inTurn[size_t(page - 1)]);
+    }
+    // The partial pages keep their own place.
+    EXPECT_TRUE(wait(dao().getDiferencias(empresa, 2, sucursal, true)).empty());
 }
 
 TEST_F(ArticuloDaoTest, KeyTwiceInOnePageIsNewThenKnown) {

@@ -228,6 +228,18 @@ std::optional<Articulo> ArticuloDao::getByClaveIn(SqlSession &session, const QSt
     return articulo;
 }
 
+std::optional<qint64> ArticuloDao::findIdIn(SqlSession &session, const QString &clave, qint64 sucursalId,
+                                            qint64 empresaId, bool eliminado) {
+    const auto row =
+        session.selectSingle(QStringLiteral("SELECT \"id\" FROM \"articulos_table\" WHERE \"clave\" = ? AND "
+                                            "\"sucursal_api_id\" = ? AND \"empresa_api_id\" = ? AND "
+                                            "\"eliminado\" = ?"),
+                             {clave, sucursalId, empresaId, eliminado ? 1 : 0});
+    if (!row)
+        return std::nullopt;
+    return row->value(0).toLongLong();
+}
+
 std::optional<Articulo> ArticuloDao::getByIDIn(SqlSession &session, qint64 id) {
     const auto row = session.selectSingle(selectAll() + QStringLiteral(" WHERE \"id\" = ?"), {id});
     if (!row)
@@ -314,8 +326,9 @@ int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> art
                 articulo.id = stored->id;
                 // The stored flag stays, so that later price and stock changes are still found.
                 articulo.actualizado = stored->actualizado;
-                // The company and branch written are the article's own.
-                const std::optional<qint64> written = session.replaceId(rowOf(articulo, articulo.id));
+                // The company and branch written are the article's own. A row that would stay
+                // as it is (but for the time of the write) is not written again.
+                const std::optional<qint64> written = page.replaceArticle(*stored, rowOf(articulo, articulo.id));
                 if (written && articulo.empresaApiId && articulo.sucursalApiId)
                     page.articleWritten(clave, *articulo.empresaApiId, *articulo.sucursalApiId,
                                         {*written, stored->actualizado, articulo.eliminado});
@@ -333,15 +346,30 @@ std::vector<ArticuloSimple> ArticuloDao::getDiferenciasIn(SqlSession &session, q
                                                           qint64 sucursalId, bool syncParcial) {
     // The page of getList with `actualizado` false; the joined stock row of that read is
     // not needed here, so the page is read without the join (same articles, same order).
+    // The pass reads pages 1, 2, 3...: a page that follows the one read last continues after
+    // that page's last id instead of skipping every earlier row again, so a deep page costs
+    // what the first one does. Any other page is counted from the start.
     QString sql = selectAll() + QStringLiteral(" WHERE \"empresa_api_id\" = ? AND \"sucursal_api_id\" = ? AND "
                                                "\"actualizado\" = 0 AND \"eliminado\" = 0");
     if (syncParcial)
         sql += QStringLiteral(" AND \"sync_parcial\" = 'S'");
-    sql += orderByClause({termAsc(table(), QStringLiteral("id"))}) + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString cursorName = QStringLiteral("diferencias|") + QString::number(empresaId) + QLatin1Char('|') +
+                               QString::number(sucursalId) + QLatin1Char('|') + (syncParcial ? u'S' : u'N');
+    const std::optional<SqlSession::PageCursor> cursor = session.pageCursor(cursorName);
+    QVariantList params{empresaId, sucursalId};
+    if (page > 1 && cursor && cursor->page == page - 1) {
+        sql += QStringLiteral(" AND \"id\" > ?") + orderByClause({termAsc(table(), QStringLiteral("id"))}) +
+               QStringLiteral(" LIMIT ?");
+        params << cursor->lastKey << diferenciasPageSize;
+    } else {
+        sql += orderByClause({termAsc(table(), QStringLiteral("id"))}) + QStringLiteral(" LIMIT ? OFFSET ?");
+        params << diferenciasPageSize << offsetOf(diferenciasPageSize, page);
+    }
     std::vector<Articulo> articulos;
-    for (const SqlRow &row :
-         session.select(sql, {empresaId, sucursalId, diferenciasPageSize, offsetOf(diferenciasPageSize, page)}))
+    for (const SqlRow &row : session.select(sql, params))
         articulos.push_back(convertTo(ArticulosTableData::fromRow(row)));
+    if (!articulos.empty() && articulos.back().id)
+        session.setPageCursor(cursorName, {std::max(page, 1), *articulos.back().id});
 
     QStringList claves;
     for (const Articulo &articulo : articulos)
@@ -410,6 +438,15 @@ QCoro::Task<std::optional<Articulo>> ArticuloDao::getByClave(QString clave, qint
 
 QCoro::Task<std::optional<Articulo>> ArticuloDao::getByID(qint64 id) {
     auto job = [id](SqlSession &session) { return getByIDIn(session, id); };
+    auto result = co_await m_db.run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::optional<qint64>> ArticuloDao::findId(QString clave, qint64 sucursalId, qint64 empresaId,
+                                                       bool eliminado) {
+    auto job = [clave, sucursalId, empresaId, eliminado](SqlSession &session) {
+        return findIdIn(session, clave, sucursalId, empresaId, eliminado);
+    };
     auto result = co_await m_db.run(std::move(job));
     co_return result;
 }

@@ -51,6 +51,9 @@ public:
     QCoro::Task<std::optional<Articulo>> getByClave(QString clave, qint64 sucursalId, qint64 empresaId,
                                                     bool eliminado = false);
     QCoro::Task<std::optional<Articulo>> getByID(qint64 id);
+    // The id of the row getByClave would read (one read, no stock or price rows); none when
+    // there is none.
+    QCoro::Task<std::optional<qint64>> findId(QString clave, qint64 sucursalId, qint64 empresaId, bool eliminado);
     // Insert when the article has no id; otherwise a replace of the whole row (of the
     // companion's id when one is given), which also resets `bulk` and `fecha_registro`.
     // The stored article, or none when no row has that id.
@@ -81,6 +84,8 @@ public:
     static std::optional<Articulo> getByClaveIn(SqlSession &session, const QString &clave, qint64 sucursalId,
                                                 qint64 empresaId, bool eliminado);
     static std::optional<Articulo> getByIDIn(SqlSession &session, qint64 id);
+    static std::optional<qint64> findIdIn(SqlSession &session, const QString &clave, qint64 sucursalId,
+                                          qint64 empresaId, bool eliminado);
     static std::optional<Articulo> saveIn(SqlSession &session, const Articulo &articulo,
                                           const std::optional<Articulo> &companion);
     static int syncFromVelnorIn(SqlSession &session, std::vector<Articulo> articulos, qint64 empresaId,

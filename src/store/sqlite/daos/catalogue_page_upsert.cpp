@@ -1,11 +1,13 @@
 #include "store/sqlite/daos/catalogue_page_upsert.h"
 
+#include "store/sqlite/corvane_schema.h"
 #include "store/sqlite/daos/dao_support.h"
 #include "store/sqlite/daos/existencia_art_dao.h"
 #include "store/sqlite/daos/pendiente_publicacion_dao.h"
 #include "store/sqlite/daos/precio_articulos_dao.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
+#include "store/sqlite/sql_text.h"
 #include "store/sqlite/sqlite_error.h"
 
 namespace corvane {
@@ -28,34 +30,88 @@ CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, 
     clavesArticulo.removeDuplicates();
     if (clavesArticulo.isEmpty())
         return;
-    QVariantList params{empresaId, sucursalId};
-    for (const QString &clave : clavesArticulo)
-        params << clave;
-    const QString keys = QStringLiteral(" IN (") + daoSupport::placeholders(clavesArticulo.size()) + QLatin1Char(')');
+    readArticles(clavesArticulo);
+    readValues(clavesArticulo);
+}
 
-    for (const SqlRow &row : session.select(QStringLiteral("SELECT \"id\", \"clave\", \"actualizado\", \"eliminado\" "
-                                                           "FROM \"articulos_table\" WHERE \"empresa_api_id\" = ? AND "
-                                                           "\"sucursal_api_id\" = ? AND \"clave\"") +
-                                                keys,
-                                            params))
-        m_articles.insert(row.value(1).toString(), ArticleRow{row.value(0).toLongLong(), row.value(2).toLongLong() != 0,
-                                                              row.value(3).toLongLong() != 0});
-    for (const SqlRow &row : session.select(QStringLiteral("SELECT \"id\", \"clave_articulo\", \"clave_almacen\", "
-                                                           "\"existencia\" FROM \"existencias_articulo_table\" WHERE "
-                                                           "\"empresa_api_id\" = ? AND \"sucursal_api_id\" = ? AND "
-                                                           "\"clave_articulo\"") +
-                                                keys + QStringLiteral(" ORDER BY \"id\""),
-                                            params))
-        m_stock[{row.value(1).toString(), row.value(2).toString()}].append(
-            ValueRow{row.value(0).toLongLong(), optionalReal(row.value(3))});
-    for (const SqlRow &row : session.select(QStringLiteral("SELECT \"id\", \"clave_articulo\", \"clave_lista_precio\", "
-                                                           "\"precio\" FROM \"precios_articulos_table\" WHERE "
-                                                           "\"empresa_api_id\" = ? AND \"sucursal_api_id\" = ? AND "
-                                                           "\"clave_articulo\"") +
-                                                keys + QStringLiteral(" ORDER BY \"id\""),
-                                            params))
-        m_prices[{row.value(1).toString(), row.value(2).toString()}].append(
-            ValueRow{row.value(0).toLongLong(), optionalReal(row.value(3))});
+namespace {
+
+// "?3, ?4, ...": the keys follow the company (?1) and the branch (?2), so that one set of
+// parameters serves every part of a read.
+QString keyMarks(qsizetype count) {
+    QStringList marks;
+    marks.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QLatin1Char('?') + QString::number(i + 3);
+    return marks.join(QStringLiteral(", "));
+}
+
+QString columnList(const SqlTable &table) {
+    QStringList names;
+    for (const SqlColumn &column : table.columns())
+        names << quoteIdentifier(column.name);
+    return names.join(QStringLiteral(", "));
+}
+
+std::shared_ptr<const QHash<QString, int>> namesOf(const SqlTable &table) {
+    auto names = std::make_shared<QHash<QString, int>>();
+    for (size_t i = 0; i < table.columns().size(); ++i)
+        names->insert(table.columns()[i].name, int(i));
+    return names;
+}
+
+} // namespace
+
+void CataloguePageUpsert::readArticles(const QStringList &claves) {
+    QVariantList params{m_empresaId, m_sucursalId};
+    for (const QString &clave : claves)
+        params << clave;
+    const SqlTable &table = CorvaneSchema::articulosTable();
+    const QString sql = QStringLiteral("SELECT ") + columnList(table) +
+                        QStringLiteral(" FROM \"articulos_table\" WHERE \"empresa_api_id\" = ?1 AND "
+                                       "\"sucursal_api_id\" = ?2 AND \"clave\" IN (") +
+                        keyMarks(claves.size()) + QLatin1Char(')');
+    for (SqlRow &row : m_session.select(sql, params)) {
+        const QString clave = row.value(QStringLiteral("clave")).toString();
+        ArticleRow article{row.value(QStringLiteral("id")).toLongLong(),
+                           row.value(QStringLiteral("actualizado")).toLongLong() != 0,
+                           row.value(QStringLiteral("eliminado")).toLongLong() != 0, std::move(row)};
+        m_articles.insert(clave, std::move(article));
+    }
+}
+
+void CataloguePageUpsert::readValues(const QStringList &claves) {
+    QVariantList params{m_empresaId, m_sucursalId};
+    for (const QString &clave : claves)
+        params << clave;
+    const SqlTable &stock = CorvaneSchema::existenciasArticuloTable();
+    const SqlTable &prices = CorvaneSchema::preciosArticulosTable();
+    const QString where = QStringLiteral(" WHERE \"empresa_api_id\" = ?1 AND \"sucursal_api_id\" = ?2 AND "
+                                         "\"clave_articulo\" IN (") +
+                          keyMarks(claves.size()) + QLatin1Char(')');
+    // Both tables have the same shape (id, company, branch, article, warehouse or list,
+    // value, previous value, time), so one read brings both, told apart by the first column.
+    const QString sql = QStringLiteral("SELECT 0, ") + columnList(stock) + QStringLiteral(" FROM ") +
+                        quoteIdentifier(stock.name()) + where + QStringLiteral(" UNION ALL SELECT 1, ") +
+                        columnList(prices) + QStringLiteral(" FROM ") + quoteIdentifier(prices.name()) + where +
+                        QStringLiteral(" ORDER BY 1, 2");
+    const auto stockNames = namesOf(stock);
+    const auto priceNames = namesOf(prices);
+    for (const SqlRow &row : m_session.select(sql, params)) {
+        const bool isStock = row.value(0).toLongLong() == 0;
+        QVariantList values;
+        values.reserve(row.size() - 1);
+        for (int i = 1; i < row.size(); ++i)
+            values.append(row.value(i));
+        SqlRow stored(isStock ? stockNames : priceNames, std::move(values));
+        const QString articleKey = stored.value(QStringLiteral("clave_articulo")).toString();
+        const QString valueKey =
+            stored.value(isStock ? QStringLiteral("clave_almacen") : QStringLiteral("clave_lista_precio")).toString();
+        ValueRow value{stored.value(QStringLiteral("id")).toLongLong(),
+                       optionalReal(stored.value(isStock ? QStringLiteral("existencia") : QStringLiteral("precio"))),
+                       std::move(stored)};
+        (isStock ? m_stock : m_prices)[{articleKey, valueKey}].append(std::move(value));
+    }
 }
 
 std::optional<CataloguePageUpsert::ArticleRow> CataloguePageUpsert::article(const QString &clave) const {
@@ -71,6 +127,14 @@ void CataloguePageUpsert::articleWritten(const QString &clave, qint64 empresaId,
         m_articles.insert(clave, row);
     else
         m_articles.remove(clave); // the row now belongs to another company or branch
+}
+
+std::optional<qint64> CataloguePageUpsert::replaceArticle(const ArticleRow &stored, const PartialRow &row) {
+    if (stored.stored && row.changesNothingIn(*stored.stored, {QLatin1StringView("fecha_actualizacion")})) {
+        row.table().check(row);
+        return stored.id;
+    }
+    return m_session.replaceId(row);
 }
 
 const CataloguePageUpsert::ValueRow *CataloguePageUpsert::single(const Rows &rows, const Key &key) {
@@ -98,7 +162,8 @@ void CataloguePageUpsert::remember(Rows &rows, const Key &key, std::optional<qin
 
 template <typename Entry, typename RowOf>
 std::optional<qint64> CataloguePageUpsert::upsertValue(Rows &rows, const Key &key, Entry &entry,
-                                                       std::optional<double> Entry::*previous, RowOf rowOf) {
+                                                       std::optional<double> Entry::*previous, RowOf rowOf,
+                                                       bool stampedByWrite) {
     std::optional<qint64> written;
     if (const ValueRow *stored = single(rows, key)) {
         const qint64 storedId = stored->id;
@@ -108,7 +173,16 @@ std::optional<qint64> CataloguePageUpsert::upsertValue(Rows &rows, const Key &ke
             entry.empresaApiId = m_empresaId;
         if (!entry.sucursalApiId)
             entry.sucursalApiId = m_sucursalId;
-        written = m_session.replaceId(rowOf(entry, entry.id));
+        const PartialRow row = rowOf(entry, entry.id);
+        const bool unchanged =
+            stored->stored &&
+            (stampedByWrite ? row.changesNothingIn(*stored->stored, {QLatin1StringView("fecha_actualizacion")})
+                            : row.changesNothingIn(*stored->stored));
+        if (unchanged) {
+            row.table().check(row);
+            return storedId; // the caller remembers the same row again
+        }
+        written = m_session.replaceId(row);
         if (!written)
             remember(rows, key, std::nullopt, std::nullopt, ValueRow{storedId, {}}); // the row is gone
     } else {
@@ -125,7 +199,7 @@ std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion ent
     const Key key{entry.claveArticulo.value_or(QString()), almacen};
 
     const std::optional<qint64> written =
-        upsertValue(m_stock, key, entry, &ExistenciaPublicacion::existAnterior, ExistenciaArtDao::rowOf);
+        upsertValue(m_stock, key, entry, &ExistenciaPublicacion::existAnterior, ExistenciaArtDao::rowOf, true);
     if (written) {
         remember(m_stock, key, entry.empresaApiId, entry.sucursalApiId, ValueRow{*written, entry.existencia});
         // A row that now differs stays pending (same transaction) until the platform accepts it.
@@ -140,7 +214,7 @@ std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion ent
 qint64 CataloguePageUpsert::upsertPrice(PrecioPublicacion entry) {
     const Key key{entry.claveArticulo.value_or(QString()), entry.claveListaPrecio.value_or(QString())};
     const std::optional<qint64> written =
-        upsertValue(m_prices, key, entry, &PrecioPublicacion::precioAnterior, PrecioArticulosDao::rowOf);
+        upsertValue(m_prices, key, entry, &PrecioPublicacion::precioAnterior, PrecioArticulosDao::rowOf, false);
     if (!written)
         return 0;
     if (entry.precio.value_or(0.0) != entry.precioAnterior.value_or(0.0))

@@ -2,6 +2,7 @@
 
 #include "records/existencia_publicacion.h"
 #include "records/precio_publicacion.h"
+#include "store/sqlite/sql_row.h"
 
 #include <QHash>
 #include <QString>
@@ -13,19 +14,24 @@
 
 namespace corvane {
 
+class PartialRow;
 class SqlSession;
 
 // The stored rows that the upsert of one page of ERP articles looks up: the articles,
 // stock rows and price rows of the page's keys in the batch's company and branch, read
-// once when the page starts (inside its write lock) and kept up to date as the page is
-// written. Each look-up answers exactly what a query at that moment would: rows written
-// earlier in the page are seen, and two stored rows for one key are still an error.
+// once when the page starts (inside its write lock, two reads: the articles, then stock
+// and prices together) and kept up to date as the page is written. Each look-up answers
+// exactly what a query at that moment would: rows written earlier in the page are seen,
+// and two stored rows for one key are still an error. A stored row that an upsert would
+// leave as it is (every column but the time of the write) is not written again, so its
+// triggers do not run and the file does not grow with rewrites.
 class CataloguePageUpsert {
 public:
     struct ArticleRow {
         qint64 id = 0;
         bool actualizado = false;
         bool eliminado = false;
+        std::optional<SqlRow> stored{}; // the whole row as read, until the page writes it
     };
 
     CataloguePageUpsert(SqlSession &session, qint64 empresaId, qint64 sucursalId, QStringList clavesArticulo);
@@ -34,6 +40,9 @@ public:
     std::optional<ArticleRow> article(const QString &clave) const;
     // Records the article row written for a key in the given company and branch.
     void articleWritten(const QString &clave, qint64 empresaId, qint64 sucursalId, const ArticleRow &row);
+    // The replace of a known article (the write check first): none when no row has that id.
+    // A row that would stay as it is gets no write and answers its id.
+    std::optional<qint64> replaceArticle(const ArticleRow &stored, const PartialRow &row);
 
     // The upserts of ExistenciaArtDao::syncFromVelnor and PrecioArticulosDao::syncFromVelnor
     // (same keys, previous values, writes and errors), with the look-up answered here.
@@ -44,6 +53,7 @@ private:
     struct ValueRow {
         qint64 id = 0;
         std::optional<double> value;
+        std::optional<SqlRow> stored{}; // the whole row as read, until the page writes it
     };
     using Key = std::pair<QString, QString>; // article key, warehouse or price-list key
     using Rows = QHash<Key, QVector<ValueRow>>;
@@ -57,7 +67,9 @@ private:
     // forgotten. The caller remembers the written row.
     template <typename Entry, typename RowOf>
     std::optional<qint64> upsertValue(Rows &rows, const Key &key, Entry &entry, std::optional<double> Entry::*previous,
-                                      RowOf rowOf);
+                                      RowOf rowOf, bool stampedByWrite);
+    void readArticles(const QStringList &claves);
+    void readValues(const QStringList &claves);
 
     SqlSession &m_session;
     qint64 m_empresaId;

@@ -1,0 +1,36 @@
+#!/bin/bash
+# Runs the cost benchmarks of a Release build and prints each figure as a ratio against its
+# floor measured in the same run (see the benchmarks' own comments for the floors).
+#   bench/figures.sh <build dir>   (e.g. build/rel)
+set -euo pipefail
+BUILD=${1:?build directory}
+OUT=$(mktemp -d)
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$OUT}
+chmod 700 "$XDG_RUNTIME_DIR"
+"$BUILD/bench/store/sqlite_store_bench" --benchmark_format=json >"$OUT/store.json"
+CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/sync/article_pass_bench" --benchmark_format=json >"$OUT/pass10k.json"
+CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/sync/article_pass_bench" --benchmark_format=json >"$OUT/pass100k.json"
+"$BUILD/bench/sales/sales_pass_bench" --benchmark_format=json >"$OUT/sales.json"
+python3 - "$OUT" <<'PY'
+import json, sys, os
+d = sys.argv[1]
+def runs(name):
+    return json.load(open(os.path.join(d, name)))["benchmarks"]
+store = runs("store.json")
+def find(rs, part):
+    return next(r for r in rs if part in r["name"])
+print("SQLite upsert against plain inserts: new %.2f, known %.2f" % (
+    find(store, "known:0")["share_of_floor"], find(store, "known:1")["share_of_floor"]))
+pages = [find(store, "page:%d/" % p) for p in (1, 1000, 2000)]
+print("difference page 1 / 1,000 / 2,000: %s ms (page 2,000 = %.2fx page 1)" % (
+    " / ".join("%.2f" % r["real_time"] for r in pages), pages[2]["vs_page_1"]))
+p10, p100 = runs("pass10k.json")[0], runs("pass100k.json")[0]
+print("requests per unchanged article: %.2f" % p100["requests_per_article"])
+print("own processor time per article against the HTTP floor: %.2fx (100,000), %.2fx (10,000)" % (
+    p100["own_cpu_vs_http_floor"], p10["own_cpu_vs_http_floor"]))
+print("own processor time per article: %.3f ms (100,000)" % p100["own_cpu_ms_per_article"])
+print("peak memory of an article pass, 100,000 against 10,000: %.2fx (%.0f / %.0f MB)" % (
+    p100["peak_rss_mb"] / p10["peak_rss_mb"], p100["peak_rss_mb"], p10["peak_rss_mb"]))
+s = runs("sales.json")[0]
+print("own processor time per order against the HTTP floor: %.2fx" % s["own_cpu_vs_http_floor"])
+PY

@@ -1,0 +1,167 @@
+#include "store/sqlite/native_statement.h"
+
+#include "store/sqlite/sqlite_error.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace corvane {
+
+NativeStatement::NativeStatement(sqlite3 *db, const QString &sql)
+    : m_db(db) {
+    if (!m_db)
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("La conexión a la base de datos local está cerrada."));
+    const int code = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+                                          SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        throwError(m_db, code, QStringLiteral("preparar"));
+    }
+    if (!m_statement) // only blanks or a comment
+        throw SqliteError(SqliteErrorKind::other, QStringLiteral("Error de la base de datos local. (preparar: la "
+                                                                 "sentencia está vacía)"));
+}
+
+NativeStatement::~NativeStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+void NativeStatement::throwError(sqlite3 *db, int code, const QString &step) {
+    const int extended = db ? sqlite3_extended_errcode(db) : code;
+    const QString detail = db ? QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)))
+                              : QString::fromUtf8(sqlite3_errstr(code));
+    throw SqliteError::fromCode(extended ? extended : code, detail, step);
+}
+
+int NativeStatement::parameterCount() const {
+    return sqlite3_bind_parameter_count(m_statement);
+}
+
+void NativeStatement::bind(int index, const QVariant &value) {
+    const int slot = index + 1;
+    int code = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        code = sqlite3_bind_null(m_statement, slot);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            code = sqlite3_bind_int64(m_statement, slot, value.toLongLong());
+            break;
+        case QMetaType::Bool:
+            code = sqlite3_bind_int64(m_statement, slot, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            code = sqlite3_bind_double(m_statement, slot, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            code = sqlite3_bind_blob64(m_statement, slot, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QString iso = value.toDateTime().toString(Qt::ISODateWithMs);
+            code = sqlite3_bind_text16(m_statement, slot, iso.utf16(), int(iso.size() * sizeof(char16_t)),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString *text = static_cast<const QString *>(value.constData());
+            code = sqlite3_bind_text16(m_statement, slot, text->utf16(), int(text->size() * sizeof(char16_t)),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString text = value.toString();
+            code = sqlite3_bind_text16(m_statement, slot, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (code != SQLITE_OK)
+        throwError(m_db, code, QStringLiteral("enlazar"));
+}
+
+bool NativeStatement::step(const QString &step) {
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    const int extended = sqlite3_extended_errcode(m_db);
+    const QString detail = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(m_db)));
+    reset();
+    throw SqliteError::fromCode(extended ? extended : code, detail, step);
+}
+
+void NativeStatement::reset() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+int NativeStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
+
+QString NativeStatement::columnName(int index) const {
+    return QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(m_statement, index)));
+}
+
+bool NativeStatement::isNull(int index) const {
+    return sqlite3_column_type(m_statement, index) == SQLITE_NULL;
+}
+
+qint64 NativeStatement::integer(int index) const {
+    return sqlite3_column_int64(m_statement, index);
+}
+
+double NativeStatement::real(int index) const {
+    return sqlite3_column_double(m_statement, index);
+}
+
+QString NativeStatement::text(int index) const {
+    const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, index));
+    const int bytes = sqlite3_column_bytes16(m_statement, index);
+    return data ? QString::fromUtf16(data, bytes / int(sizeof(char16_t))) : QString();
+}
+
+QVariant NativeStatement::value(int index) const {
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(integer(index));
+    case SQLITE_FLOAT:
+        return QVariant::fromValue<double>(real(index));
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
+        return QByteArray(data, sqlite3_column_bytes(m_statement, index));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return text(index);
+    }
+}
+
+qint64 NativeStatement::changes() const {
+    return sqlite3_changes64(m_db);
+}
+
+qint64 NativeStatement::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+} // namespace corvane
