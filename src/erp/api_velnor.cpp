@@ -16,9 +16,16 @@ using namespace std::chrono_literals;
 constexpr int kConsoleBodyLimit = 500;
 
 // Data-member unwrapping of a REST answer: an object's "data" member replaces the body (a
-// text member as it is, anything else as its JSON text).
+// text member as it is, anything else as its JSON text). A body that is not JSON stays as it
+// is; one nested deeper than the JSON bound fails the call (VelnorException badAnswer).
 QString unwrapData(const QByteArray &body) {
     const QString text = QString::fromUtf8(body);
+    if (jsonNestsDeeperThan(std::string_view(body.constData(), size_t(body.size())), kMaxJsonDepth))
+        throw VelnorException(ErpErrorKind::badAnswer,
+                              QStringLiteral("La respuesta del ERP no se leyó: JSON demasiado anidado (más de %1 "
+                                             "niveles)")
+                                  .arg(kMaxJsonDepth),
+                              false);
     try {
         const Json parsed = parseJson(body);
         if (parsed.is_object()) {
@@ -37,10 +44,9 @@ QString unwrapData(const QByteArray &body) {
 
 // The data object of a GraphQL answer; throws VelnorException for every failure the answer
 // carries, after the console lines of a GraphQL error.
-Json interpretGraphAnswer(const QUrl &endpoint, const HttpResponse &response, bool withoutToken) {
-    const auto kindOf = [withoutToken](ErpErrorKind kind) { return withoutToken ? ErpErrorKind::noToken : kind; };
+Json interpretGraphAnswer(const QUrl &endpoint, const HttpResponse &response) {
     if (response.error == TransportError::timeout)
-        throw VelnorException(kindOf(ErpErrorKind::timeout), response.errorText, false);
+        throw VelnorException(ErpErrorKind::timeout, response.errorText, false);
 
     QStringList messages;
     std::optional<QString> linkFailure;
@@ -48,7 +54,7 @@ Json interpretGraphAnswer(const QUrl &endpoint, const HttpResponse &response, bo
     Json answer;
     if (!response.answered()) {
         linkFailure = response.errorText;
-        kind = ErpErrorKind::transport;
+        kind = APIVelnor::transportKind(response);
     } else if (response.statusCode < 200 || response.statusCode >= 300) {
         linkFailure = QStringLiteral("El servidor GraphQL respondió con el código HTTP %1").arg(response.statusCode);
         kind = ErpErrorKind::httpStatus;
@@ -93,19 +99,19 @@ Json interpretGraphAnswer(const QUrl &endpoint, const HttpResponse &response, bo
             VelnorConsole::print(QStringLiteral("   ") + *linkFailure);
             lines.append(*linkFailure);
         }
-        throw VelnorException(kindOf(kind), lines.join(QLatin1Char('\n')));
+        throw VelnorException(kind, lines.join(QLatin1Char('\n')));
     }
 
     const auto data = answer.find("data");
     if (data == answer.end() || data->is_null())
-        throw VelnorException(kindOf(ErpErrorKind::emptyData),
+        throw VelnorException(ErpErrorKind::emptyData,
                               QStringLiteral("Respuesta GraphQL vacía (data == null)."));
     if (!data->is_object())
-        throw VelnorException(kindOf(ErpErrorKind::badAnswer),
+        throw VelnorException(ErpErrorKind::badAnswer,
                               QStringLiteral("La respuesta GraphQL trae \"data\" de tipo %1").arg(jsonKindName(*data)),
                               false);
     if (data->empty())
-        throw VelnorException(kindOf(ErpErrorKind::emptyData),
+        throw VelnorException(ErpErrorKind::emptyData,
                               QStringLiteral("Respuesta GraphQL vacía (data.isEmpty)."));
     return *data;
 }
@@ -140,6 +146,23 @@ QString APIVelnor::passwordHash(const QString &password) {
     return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha512).toHex());
 }
 
+ErpErrorKind APIVelnor::transportKind(const HttpResponse &response) {
+    switch (response.error) {
+    case TransportError::none:
+        return ErpErrorKind::none;
+    case TransportError::timeout:
+        return ErpErrorKind::timeout;
+    case TransportError::connectionLost:
+        return ErpErrorKind::connectionLost;
+    case TransportError::stalled:
+    case TransportError::tooLarge:
+    case TransportError::badAnswer:
+        return ErpErrorKind::badAnswer; // an answer began and could not be read whole
+    default:
+        return response.requestWritten ? ErpErrorKind::connectionLost : ErpErrorKind::transport;
+    }
+}
+
 QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString body, bool useLoginURL) {
     VelnorRestResult result;
     try {
@@ -159,11 +182,8 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
             request.setBearerToken(*token);
         }
         const HttpResponse response = co_await m_http->send(std::move(request));
-        if (!response.answered()) {
-            throw VelnorException(response.error == TransportError::timeout ? ErpErrorKind::timeout
-                                                                            : ErpErrorKind::transport,
-                                  response.errorText, false);
-        }
+        if (!response.answered())
+            throw VelnorException(transportKind(response), response.errorText, false);
         const int code = response.statusCode;
         const QString mime = response.contentType();
         const std::optional<QString> cauth = response.hasHeader("cauth")
@@ -194,19 +214,21 @@ QCoro::Task<Json> APIVelnor::postGraph(QUrl endpoint, QString document, Json var
     Json data;
     try {
         const std::optional<QString> token = co_await validarToken();
+        if (!token || token->isEmpty())
+            throw VelnorException(ErpErrorKind::noToken,
+                                  QStringLiteral("No hay token de acceso del ERP; la consulta GraphQL no se envió"));
         HttpRequest request;
         request.method = "POST";
         request.url = endpoint;
         request.setJsonBody(
             Json{{"query", document.toStdString()}, {"variables", variables.is_object() ? variables : Json::object()}});
         request.setHeader("Accept", "application/json");
-        request.setHeader("Authorization",
-                          QByteArrayLiteral("Bearer ") + (token ? token->toUtf8() : QByteArrayLiteral("null")));
+        request.setBearerToken(*token);
         request.timeLimit = kGraphTimeLimit;
         request.timeLimitScope = TimeLimitScope::untilFinished;
         request.followRedirects = false;
         const HttpResponse response = co_await m_http->send(std::move(request));
-        data = interpretGraphAnswer(endpoint, response, !token.has_value());
+        data = interpretGraphAnswer(endpoint, response);
     } catch (...) {
         failure = std::current_exception();
     }
