@@ -2,6 +2,7 @@
 
 #include "platform/error_response.h"
 #include "platform/error_response_valid.h"
+#include "platform/platform_answer.h"
 #include "platform/user_corvane_api.h"
 
 #include "core/async/clock.h"
@@ -21,34 +22,6 @@ namespace {
 
 const QString kDiagnosticName = QStringLiteral("Error inesperado");
 constexpr int kDiagnosticSeverity = 1000;
-
-// "data" unwrapping: a JSON object with a member "data" is replaced by that member (a text
-// member as it is, anything else as its JSON text). Anything else stays as it is. A text
-// nested deeper than the JSON bound is refused (Failure): nothing recursive may read it.
-QString unwrapData(const QString &text, const QString &contentType) {
-    if (text.isEmpty())
-        return text;
-    if (APICorvane::withHTMLResponse(text, contentType)) {
-        DebugOutput::print(QStringLiteral("Exception: HTML response or empty data"));
-        return text;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    if (jsonNestsDeeperThan(std::string_view(utf8.constData(), size_t(utf8.size())), kMaxJsonDepth))
-        throw Failure(APICorvane::tooDeepMessage());
-    const std::optional<Json> decoded = tryParseJson(utf8);
-    if (!decoded) {
-        DebugOutput::print(QStringLiteral("Exception: la respuesta no es JSON"));
-        return text;
-    }
-    if (!decoded->is_object())
-        return text;
-    const auto it = decoded->find("data");
-    if (it == decoded->end())
-        return text;
-    if (it->is_string())
-        return toQString(it->get<std::string>());
-    return toQString(dumpJson(*it));
-}
 
 } // namespace
 
@@ -115,7 +88,7 @@ QCoro::Task<ApiResult> APICorvane::getResponseCorvane(QString path, std::optiona
         if (!isLogin) // the login answer holds the token
             DebugOutput::print(QStringLiteral("response: ") + raw);
 
-        const QString text = unwrapData(raw, response.contentType());
+        const QString text = PlatformAnswer::unwrapData(raw, response.contentType());
 
         if (isLogin && !response.header("cauth").isEmpty())
             throw Failure(QStringLiteral("No se pudo autenticar"));

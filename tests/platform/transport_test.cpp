@@ -133,16 +133,24 @@ TEST_F(TransportTest, NoAnswerWithinTheLimitIsAHostFailure) {
     EXPECT_EQ(printedStartingWith(QStringLiteral("Error in BaseRepo: Exception: Tiempo de espera agotado")), 1);
 }
 
+// The limit counts up to the headers; after them the body may take as long again between
+// pieces, and a body that stalls for longer is aborted with its own error.
 TEST_F(TransportTest, AnswerHeadersInTimeAndSlowBodyIsNotCutByTheLimit) {
-    TimeLimits::setScaleForTests(0.002); // 240 ms, up to the headers
     platform.server().on("GET", "/cuerpo", [](const RecordedRequest &) {
         LoopbackReply r = LoopbackReply::json(Json::object({{"ok", true}}));
         r.bodyDelay = 500ms;
         return r;
     });
+    TimeLimits::setScaleForTests(0.02); // 2.4 s, up to the headers and between body pieces
     const ApiResult r = get(QStringLiteral("cuerpo"));
     EXPECT_TRUE(r.status);
     EXPECT_EQ(r.text, QStringLiteral(R"({"ok":true})"));
+
+    TimeLimits::setScaleForTests(0.002); // 240 ms: the body stalls longer than that
+    const ApiResult stalled = get(QStringLiteral("cuerpo"));
+    EXPECT_FALSE(stalled.status);
+    EXPECT_TRUE(stalled.failedHost);
+    EXPECT_TRUE(stalled.text.contains(QStringLiteral("dejó de llegar"))) << stalled.text.toStdString();
 }
 
 TEST_F(TransportTest, RefusedConnectionAndBadBaseAreHostFailures) {

@@ -23,7 +23,7 @@ public:
     // What to do once a request was read whole.
     struct Act {
         enum class Kind { closeAtOnce, answerAndClose, answerAndStall, stream } kind = Kind::closeAtOnce;
-        QByteArray bytes;      // written first (the whole answer, or the part before the stall)
+        QByteArray bytes;       // written first (the whole answer, or the part before the stall)
         qint64 streamBytes = 0; // stream: body bytes sent after `bytes`, then the connection closes
     };
     static Act closeAtOnce() { return {}; }
@@ -31,8 +31,7 @@ public:
     static Act stallAfter(const QByteArray &raw) { return {Act::Kind::answerAndStall, raw, 0}; }
     static Act stream(const QByteArray &head, qint64 bodyBytes) { return {Act::Kind::stream, head, bodyBytes}; }
     // "HTTP/1.1 <status> X" with Content-Type and Content-Length of the body.
-    static QByteArray response(int status, const QByteArray &body,
-                               const QByteArray &contentType = "application/json");
+    static QByteArray response(int status, const QByteArray &body, const QByteArray &contentType = "application/json");
 
     RawHttpServer() {
         connect(&m_server, &QTcpServer::newConnection, this, [this] { acceptAll(); });

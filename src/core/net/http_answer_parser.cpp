@@ -61,7 +61,8 @@ HttpAnswerParser::State HttpAnswerParser::finish() {
     }
     if (m_state == State::head && !m_statusSeen && m_headSize == 0 && m_pending.size() == m_at)
         return fail(Failure::truncated, QStringLiteral("el servidor cerró la conexión sin responder"));
-    return fail(Failure::truncated, QStringLiteral("la respuesta llegó incompleta: el servidor cerró la conexión a medias"));
+    return fail(Failure::truncated,
+                QStringLiteral("la respuesta llegó incompleta: el servidor cerró la conexión a medias"));
 }
 
 bool HttpAnswerParser::takeLine(QByteArray &line) {
@@ -183,7 +184,8 @@ bool HttpAnswerParser::startBody() {
     }
     if (!lengths.isEmpty()) {
         const QByteArray first = lengths.first();
-        const bool same = std::all_of(lengths.begin(), lengths.end(), [&first](const QByteArray &l) { return l == first; });
+        const bool same =
+            std::all_of(lengths.begin(), lengths.end(), [&first](const QByteArray &l) { return l == first; });
         if (!same || !isDigits(first) || first.size() > 18) {
             fail(Failure::malformed, QStringLiteral("la respuesta trae un Content-Length no válido"));
             return false;

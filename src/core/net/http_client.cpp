@@ -317,7 +317,8 @@ QCoro::Task<HttpResponse> HttpClient::sendThroughManager(HttpRequest request, st
             response.body.clear();
             response.error = TransportError::tooLarge;
             response.errorText = HttpErrorTexts::tooLarge(
-                request.url, QStringLiteral("el cuerpo de la respuesta supera el límite de %1 bytes").arg(maxBodyBytes()));
+                request.url,
+                QStringLiteral("el cuerpo de la respuesta supera el límite de %1 bytes").arg(maxBodyBytes()));
         }
     } else {
         setFailure(response, *reply, request.url);

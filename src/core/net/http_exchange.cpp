@@ -65,8 +65,8 @@ QByteArray HttpExchange::serialize(const HttpRequest &request) {
             return {};
         wire += h.name + ": " + h.value + "\r\n";
     }
-    const bool sendsBody = request.hasBody || request.method == "POST" || request.method == "PUT" ||
-                           request.method == "PATCH";
+    const bool sendsBody =
+        request.hasBody || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
     if (sendsBody)
         wire += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
     wire += "Connection: close\r\n\r\n";

@@ -158,8 +158,8 @@ std::shared_ptr<FirebirdCall> FirebirdBD::dispatch(FirebirdRequest request,
     return call;
 }
 
-QCoro::Task<FirebirdOutcome> FirebirdBD::submit(FirebirdRequest request,
-                                                std::optional<std::chrono::milliseconds> limit, QString timeoutText) {
+QCoro::Task<FirebirdOutcome> FirebirdBD::submit(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit,
+                                                QString timeoutText) {
     std::shared_ptr<FirebirdCall> call = dispatch(std::move(request), limit, timeoutText);
     FirebirdOutcome outcome = co_await FirebirdCall::Awaiter{call.get()};
     if (!outcome.ok)

@@ -117,8 +117,8 @@ TEST_F(HttpBoundsTest, AnAnswerAboveTheBodyBoundIsAborted) {
     raw.on("/anuncia", RawHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: " + huge + "\r\n\r\n"));
     // A body without a length that keeps coming, against a lowered bound.
     raw.on("/flujo", RawHttpServer::stream("HTTP/1.1 200 OK\r\n\r\n", 3 * 1024 * 1024));
-    raw.on("/trozos", RawHttpServer::stream("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n200000\r\n",
-                                            2 * 1024 * 1024));
+    raw.on("/trozos",
+           RawHttpServer::stream("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n200000\r\n", 2 * 1024 * 1024));
     for (const QByteArray method : {"GET", "POST"}) {
         HttpClient::setMaxBodyBytesForTests(0);
         SCOPED_TRACE(method.toStdString());
@@ -145,9 +145,9 @@ TEST_F(HttpBoundsTest, PlainHttpGoesOnlyToLoopback) {
         bool allowed;
     };
     const Case cases[] = {
-        {"http://example.com/api/", false},  {"http://192.168.1.10:8080/", false}, {"http://10.0.0.1/", false},
-        {"http://127.0.0.1/", true},         {"http://127.8.9.1/", true},          {"http://localhost/", true},
-        {"http://LOCALHOST:81/", true},      {"http://[::1]:81/", true},           {"https://example.com/", true},
+        {"http://example.com/api/", false},    {"http://192.168.1.10:8080/", false}, {"http://10.0.0.1/", false},
+        {"http://127.0.0.1/", true},           {"http://127.8.9.1/", true},          {"http://localhost/", true},
+        {"http://LOCALHOST:81/", true},        {"http://[::1]:81/", true},           {"https://example.com/", true},
         {"http://localhost.evil.com/", false},
     };
     for (const Case &c : cases) {
@@ -172,9 +172,8 @@ TEST_F(HttpBoundsTest, PlainHttpGoesOnlyToLoopback) {
 
 TEST_F(HttpBoundsTest, ARedirectToPlainHttpElsewhereIsNotFollowed) {
     LoopbackServer server;
-    server.on("GET", "/salir", [](const RecordedRequest &) {
-        return LoopbackReply::redirect("http://example.com/robado", 302);
-    });
+    server.on("GET", "/salir",
+              [](const RecordedRequest &) { return LoopbackReply::redirect("http://example.com/robado", 302); });
     HttpRequest r;
     r.url = server.url(QStringLiteral("salir"));
     r.timeLimit = 10s;
