@@ -18,7 +18,7 @@ protected:
         VelnorEndpoints endpoints;
         endpoints.apiBase = raw.baseUrl();
         endpoints.loginBase = erp.loginBase();
-        return std::make_unique<APIVelnor>(settings(erp.issueToken()), APIVelnor::TokenSaver{}, endpoints);
+        return std::make_unique<APIVelnor>(settings(erp.issueToken()), TokenSaver{}, endpoints);
     }
 
     RawHttpServer raw;
@@ -53,7 +53,7 @@ TEST_F(VelnorBounds, ASalePostReachesTheErpOnceWhenTheConnectionDropsAfterIt) {
     VelnorEndpoints closed;
     closed.apiBase = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
     probe.close();
-    APIVelnor nowhere(settings(erp.issueToken()), APIVelnor::TokenSaver{}, closed);
+    APIVelnor nowhere(settings(erp.issueToken()), TokenSaver{}, closed);
     const VelnorRestResult notSent = run(nowhere.getResponseVelnor(VelnorEndpoints::kSalePath, QStringLiteral("{}")));
     EXPECT_EQ(notSent.failureKind, ErpErrorKind::transport);
 }
@@ -79,7 +79,7 @@ TEST_F(VelnorBounds, PlainHttpToAnotherHostIsRefusedBeforeAnyRequest) {
     VelnorEndpoints remote;
     remote.apiBase = QStringLiteral("http://erp.example.com/api/");
     remote.loginBase = QStringLiteral("http://erp.example.com/login/v1/");
-    APIVelnor api(settings(erp.issueToken()), APIVelnor::TokenSaver{}, remote);
+    APIVelnor api(settings(erp.issueToken()), TokenSaver{}, remote);
     const VelnorRestResult r = run(api.getResponseVelnor(VelnorEndpoints::kSalePath, QStringLiteral("{}")));
     EXPECT_TRUE(r.failedHost);
     EXPECT_EQ(r.failureKind, ErpErrorKind::transport);
