@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# Builds the fuzz targets (the record readers; the readers of remote answers) with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # in their own build folder and runs each one for a bounded time from its seed corpus.
 # Fails on any crash, time-out or sanitizer report; the reproducer is kept under
 # <build>/fuzz-artifacts/.
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${CORVANE_FUZZ_BUILD_DIR:-$root/build/fuzz}
 seconds=${CORVANE_FUZZ_SECONDS:-60}
-targets=(records_fuzz)
+targets=(records_fuzz answers_fuzz)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

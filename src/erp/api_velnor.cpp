@@ -3,6 +3,7 @@
 #include "core/async/pauses.h"
 #include "core/net/http_redaction.h"
 #include "core/settings/utils.h"
+#include "erp/velnor_answer.h"
 #include "erp/velnor_console.h"
 
 #include <QCryptographicHash>
@@ -14,101 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kConsoleBodyLimit = 500;
-
-// Data-member unwrapping of a REST answer: an object's "data" member replaces the body (a
-// text member as it is, anything else as its JSON text).
-QString unwrapData(const QByteArray &body) {
-    const QString text = QString::fromUtf8(body);
-    try {
-        const Json parsed = parseJson(body);
-        if (parsed.is_object()) {
-            const auto it = parsed.find("data");
-            if (it != parsed.end()) {
-                if (it->is_string())
-                    return QString::fromStdString(it->get<std::string>());
-                return QString::fromUtf8(dumpJsonBytes(*it));
-            }
-        }
-    } catch (const JsonReadError &e) {
-        VelnorConsole::print(e.text());
-    }
-    return text;
-}
-
-// The data object of a GraphQL answer; throws VelnorException for every failure the answer
-// carries, after the console lines of a GraphQL error.
-Json interpretGraphAnswer(const QUrl &endpoint, const HttpResponse &response, bool withoutToken) {
-    const auto kindOf = [withoutToken](ErpErrorKind kind) { return withoutToken ? ErpErrorKind::noToken : kind; };
-    if (response.error == TransportError::timeout)
-        throw VelnorException(kindOf(ErpErrorKind::timeout), response.errorText, false);
-
-    QStringList messages;
-    std::optional<QString> linkFailure;
-    ErpErrorKind kind = ErpErrorKind::graphqlErrors;
-    Json answer;
-    if (!response.answered()) {
-        linkFailure = response.errorText;
-        kind = ErpErrorKind::transport;
-    } else if (response.statusCode < 200 || response.statusCode >= 300) {
-        linkFailure = QStringLiteral("El servidor GraphQL respondió con el código HTTP %1").arg(response.statusCode);
-        kind = ErpErrorKind::httpStatus;
-    } else {
-        try {
-            answer = parseJson(response.body);
-        } catch (const JsonReadError &e) {
-            linkFailure = QStringLiteral("La respuesta GraphQL no se pudo leer: %1").arg(e.text());
-            kind = ErpErrorKind::badAnswer;
-        }
-        if (!linkFailure && !answer.is_object()) {
-            linkFailure =
-                QStringLiteral("La respuesta GraphQL no es un objeto JSON (llegó %1)").arg(jsonKindName(answer));
-            kind = ErpErrorKind::badAnswer;
-        }
-        if (!linkFailure) {
-            const auto errors = answer.find("errors");
-            if (errors != answer.end() && !errors->is_null()) {
-                if (!errors->is_array()) {
-                    linkFailure =
-                        QStringLiteral("La respuesta GraphQL trae \"errors\" de tipo %1").arg(jsonKindName(*errors));
-                    kind = ErpErrorKind::badAnswer;
-                } else {
-                    for (const Json &error : *errors) {
-                        const auto message = error.is_object() ? error.find("message") : error.end();
-                        if (error.is_object() && message != error.end() && message->is_string())
-                            messages.append(QString::fromStdString(message->get<std::string>()));
-                        else
-                            messages.append(QString::fromUtf8(dumpJsonBytes(error)));
-                    }
-                }
-            }
-        }
-    }
-
-    if (!messages.isEmpty() || linkFailure) {
-        VelnorConsole::print(QStringLiteral("❌ GraphQL Error en ") + endpoint.toString());
-        if (!messages.isEmpty())
-            VelnorConsole::print(QStringLiteral("   ") + messages.join(QStringLiteral(", ")));
-        QStringList lines = messages;
-        if (linkFailure) {
-            VelnorConsole::print(QStringLiteral("   ") + *linkFailure);
-            lines.append(*linkFailure);
-        }
-        throw VelnorException(kindOf(kind), lines.join(QLatin1Char('\n')));
-    }
-
-    const auto data = answer.find("data");
-    if (data == answer.end() || data->is_null())
-        throw VelnorException(kindOf(ErpErrorKind::emptyData),
-                              QStringLiteral("Respuesta GraphQL vacía (data == null)."));
-    if (!data->is_object())
-        throw VelnorException(kindOf(ErpErrorKind::badAnswer),
-                              QStringLiteral("La respuesta GraphQL trae \"data\" de tipo %1").arg(jsonKindName(*data)),
-                              false);
-    if (data->empty())
-        throw VelnorException(kindOf(ErpErrorKind::emptyData),
-                              QStringLiteral("Respuesta GraphQL vacía (data.isEmpty)."));
-    return *data;
-}
 
 } // namespace
 
@@ -140,6 +46,23 @@ QString APIVelnor::passwordHash(const QString &password) {
     return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha512).toHex());
 }
 
+ErpErrorKind APIVelnor::transportKind(const HttpResponse &response) {
+    switch (response.error) {
+    case TransportError::none:
+        return ErpErrorKind::none;
+    case TransportError::timeout:
+        return ErpErrorKind::timeout;
+    case TransportError::connectionLost:
+        return ErpErrorKind::connectionLost;
+    case TransportError::stalled:
+    case TransportError::tooLarge:
+    case TransportError::badAnswer:
+        return ErpErrorKind::badAnswer; // an answer began and could not be read whole
+    default:
+        return response.requestWritten ? ErpErrorKind::connectionLost : ErpErrorKind::transport;
+    }
+}
+
 QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString body, bool useLoginURL) {
     VelnorRestResult result;
     try {
@@ -159,11 +82,8 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
             request.setBearerToken(*token);
         }
         const HttpResponse response = co_await m_http->send(std::move(request));
-        if (!response.answered()) {
-            throw VelnorException(response.error == TransportError::timeout ? ErpErrorKind::timeout
-                                                                            : ErpErrorKind::transport,
-                                  response.errorText, false);
-        }
+        if (!response.answered())
+            throw VelnorException(transportKind(response), response.errorText, false);
         const int code = response.statusCode;
         const QString mime = response.contentType();
         const std::optional<QString> cauth = response.hasHeader("cauth")
@@ -173,7 +93,7 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
             VelnorConsole::print(QStringLiteral("status code: %1").arg(code));
             VelnorConsole::print(QStringLiteral("response: ") + HttpRedaction::cut(response.text(), kConsoleBodyLimit));
         }
-        QString data = unwrapData(response.body);
+        QString data = VelnorAnswer::unwrapData(response.body);
         if (code >= 200 && code <= 300)
             result = VelnorRestResult::success(code, std::move(data), mime, cauth);
         else
@@ -194,19 +114,21 @@ QCoro::Task<Json> APIVelnor::postGraph(QUrl endpoint, QString document, Json var
     Json data;
     try {
         const std::optional<QString> token = co_await validarToken();
+        if (!token || token->isEmpty())
+            throw VelnorException(ErpErrorKind::noToken,
+                                  QStringLiteral("No hay token de acceso del ERP; la consulta GraphQL no se envió"));
         HttpRequest request;
         request.method = "POST";
         request.url = endpoint;
         request.setJsonBody(
             Json{{"query", document.toStdString()}, {"variables", variables.is_object() ? variables : Json::object()}});
         request.setHeader("Accept", "application/json");
-        request.setHeader("Authorization",
-                          QByteArrayLiteral("Bearer ") + (token ? token->toUtf8() : QByteArrayLiteral("null")));
+        request.setBearerToken(*token);
         request.timeLimit = kGraphTimeLimit;
         request.timeLimitScope = TimeLimitScope::untilFinished;
         request.followRedirects = false;
         const HttpResponse response = co_await m_http->send(std::move(request));
-        data = interpretGraphAnswer(endpoint, response, !token.has_value());
+        data = VelnorAnswer::graphData(endpoint, response);
     } catch (...) {
         failure = std::current_exception();
     }

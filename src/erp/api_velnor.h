@@ -102,10 +102,13 @@ public:
     // --- Transports ---------------------------------------------------------------------
 
     // POSTs the JSON text to the API base (with the bearer token) or, with `useLoginURL`, to
-    // the login base (without it). Never throws.
+    // the login base (without it). Never throws. The post reaches the ERP at most once: a
+    // connection lost after the request was written is ErpErrorKind::connectionLost (an
+    // unknown outcome), one that never delivered it is ErpErrorKind::transport.
     QCoro::Task<VelnorRestResult> getResponseVelnor(QString path, QString body, bool useLoginURL = false);
     // Runs one GraphQL query with its variables and gives the answer's data object. Throws
-    // VelnorException: link failures, GraphQL errors, null or empty data, the 300 s limit.
+    // VelnorException: link failures, GraphQL errors, null or empty data, the 300 s limit; no
+    // token (noToken): the query is then not sent.
     QCoro::Task<Json> postGraph(QUrl endpoint, QString document, Json variables = Json::object());
     // The reader applied to a data object; a reader failure becomes a VelnorException
     // (badAnswer, its own text) after the same console lines as any GraphQL failure.
@@ -191,6 +194,8 @@ public:
     QCoro::Task<std::optional<SaleConsult>> getSaleConsult(DocumentoFoliosOrigen folio, QString branchId);
     // The error text of a failed REST answer: the ERP's error body's text, else the body.
     static QString getError(const VelnorRestResult &result);
+    // The kind of a request that got no answer (none for an answer).
+    static ErpErrorKind transportKind(const HttpResponse &response);
 
     // The console lines and the diagnostic of a failed GraphQL call; gives the failure as a
     // VelnorException to throw.

@@ -10,6 +10,8 @@ QString erpErrorKindName(ErpErrorKind kind) {
         return QStringLiteral("sin token");
     case ErpErrorKind::transport:
         return QStringLiteral("falla de conexión");
+    case ErpErrorKind::connectionLost:
+        return QStringLiteral("conexión perdida tras enviar");
     case ErpErrorKind::timeout:
         return QStringLiteral("tiempo agotado");
     case ErpErrorKind::httpStatus:

@@ -11,14 +11,16 @@ namespace corvane {
 // product query itself (not on a follow-up query) means the ERP refused the lookup.
 enum class ErpErrorKind {
     none,
-    noToken,       // no bearer token could be had (login failed or no ERP account)
-    transport,     // no answer: refused, host not found, connection lost, TLS...
-    timeout,       // the call's time limit passed
-    httpStatus,    // an answer with an HTTP failure status
-    graphqlErrors, // the ERP answered with GraphQL "errors"
-    emptyData,     // the answer's "data" was null or an empty object
-    badAnswer,     // a body that is not JSON, or a member of the wrong kind
-    other          // anything else (a failing callback, an unexpected failure)
+    noToken,        // no bearer token could be had (login failed or no ERP account)
+    transport,      // no answer, and the request was not delivered: refused, host not found, TLS...
+    connectionLost, // the connection ended after the whole request was written: the ERP may have
+                    // carried it out (an unknown outcome, never a refusal)
+    timeout,        // the call's time limit passed
+    httpStatus,     // an answer with an HTTP failure status
+    graphqlErrors,  // the ERP answered with GraphQL "errors"
+    emptyData,      // the answer's "data" was null or an empty object
+    badAnswer,      // a body that is not JSON, or a member of the wrong kind
+    other           // anything else (a failing callback, an unexpected failure)
 };
 
 // Short Spanish name of the kind, for logs.

@@ -2,6 +2,7 @@
 
 #include "platform/error_response.h"
 #include "platform/error_response_valid.h"
+#include "platform/platform_answer.h"
 #include "platform/user_corvane_api.h"
 
 #include "core/async/clock.h"
@@ -22,31 +23,6 @@ namespace {
 const QString kDiagnosticName = QStringLiteral("Error inesperado");
 constexpr int kDiagnosticSeverity = 1000;
 
-// "data" unwrapping: a JSON object with a member "data" is replaced by that member (a text
-// member as it is, anything else as its JSON text). Anything else stays as it is.
-QString unwrapData(const QString &text) {
-    if (text.isEmpty())
-        return text;
-    if (APICorvane::withHTMLResponse(text)) {
-        DebugOutput::print(QStringLiteral("Exception: HTML response or empty data"));
-        return text;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    const Json decoded = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (decoded.is_discarded()) {
-        DebugOutput::print(QStringLiteral("Exception: la respuesta no es JSON"));
-        return text;
-    }
-    if (!decoded.is_object())
-        return text;
-    const auto it = decoded.find("data");
-    if (it == decoded.end())
-        return text;
-    if (it->is_string())
-        return toQString(it->get<std::string>());
-    return toQString(dumpJson(*it));
-}
-
 } // namespace
 
 APICorvane::APICorvane(CorvaneApiConfig config, TokenSaver tokenSaver)
@@ -56,9 +32,21 @@ APICorvane::APICorvane(CorvaneApiConfig config, TokenSaver tokenSaver)
 
 APICorvane::~APICorvane() = default;
 
-bool APICorvane::withHTMLResponse(const QString &text) {
-    return text.contains(QLatin1String("<html")) || text.contains(QLatin1String("</html>")) ||
-           text.contains(QLatin1String("<!DOCTYPE html>"));
+bool APICorvane::withHTMLResponse(const QString &text, const QString &contentType) {
+    const QString type = contentType.trimmed().toLower();
+    if (type.startsWith(QLatin1String("text/html")) || type.startsWith(QLatin1String("application/xhtml")))
+        return true;
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QChar(0xFEFF))
+            continue;
+        return c == QLatin1Char('<');
+    }
+    return false;
+}
+
+QString APICorvane::tooDeepMessage() {
+    return QStringLiteral("La respuesta del servidor no se leyó: JSON demasiado anidado (más de %1 niveles)")
+        .arg(kMaxJsonDepth);
 }
 
 QCoro::Task<ApiResult> APICorvane::getResponseCorvane(QString path, std::optional<QString> body, bool isLogin,
@@ -100,7 +88,7 @@ QCoro::Task<ApiResult> APICorvane::getResponseCorvane(QString path, std::optiona
         if (!isLogin) // the login answer holds the token
             DebugOutput::print(QStringLiteral("response: ") + raw);
 
-        const QString text = unwrapData(raw);
+        const QString text = PlatformAnswer::unwrapData(raw, response.contentType());
 
         if (isLogin && !response.header("cauth").isEmpty())
             throw Failure(QStringLiteral("No se pudo autenticar"));

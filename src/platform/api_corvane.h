@@ -70,8 +70,12 @@ public:
     static APICorvaneException createException(const QString &metodo, const ApiResult &result);
     // The 1 s pause after the write endpoints and the two list readers (scaled by Pauses).
     static QCoro::Task<> sleep();
-    // True when the text contains "<html", "</html>" or "<!DOCTYPE html>".
-    static bool withHTMLResponse(const QString &text);
+    // An HTML answer: by its content type (text/html, application/xhtml...) or, without one
+    // that says so, by its first non-blank character being "<". Never by a substring inside
+    // a JSON body.
+    static bool withHTMLResponse(const QString &text, const QString &contentType = QString());
+    // The failure of an answer nested deeper than the JSON bound.
+    static QString tooDeepMessage();
 
     // ---- Catalogue: writes (1 s pause after the call, success or failure) ----
 

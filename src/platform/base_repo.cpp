@@ -51,8 +51,11 @@ QCoro::Task<ApiResult> BaseRepo::getResponse(QString path, std::optional<QString
             throw Failure(response.errorText);
 
         QString text = response.text();
-        if (!text.isEmpty() && APICorvane::withHTMLResponse(text))
+        if (!text.isEmpty() && APICorvane::withHTMLResponse(text, response.contentType()))
             throw Failure(QStringLiteral("HTML response or empty data"));
+        if (jsonNestsDeeperThan(std::string_view(response.body.constData(), size_t(response.body.size())),
+                                kMaxJsonDepth))
+            throw Failure(APICorvane::tooDeepMessage());
         const Json object = parseJsonObject(text);
         if (const auto it = object.find("data"); it != object.end())
             text = toQString(dumpJson(*it));

@@ -203,9 +203,12 @@ TEST_F(VelnorLogin, RestCallWithoutTokenIsNotSent) {
     EXPECT_EQ(r.failureKind, ErpErrorKind::noToken);
     EXPECT_TRUE(r.data.startsWith(QStringLiteral("Exception: ")));
     EXPECT_EQ(erp.server().countOf("POST", QStringLiteral("/api/sale/v1/sale")), 0);
-    // A GraphQL call goes out with "Bearer null" and its failure is marked as one without token.
+    // A GraphQL call without token is not sent either (never with "Bearer null").
+    const auto graphBefore = erp.graphCalls().size();
     const auto outcome = attempt(api.getCategorias());
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind(), ErpErrorKind::noToken);
-    EXPECT_EQ(erp.graphCalls().last().authorization, "Bearer null");
+    EXPECT_EQ(erp.graphCalls().size(), graphBefore);
+    EXPECT_TRUE(outcome.error->text().contains(QStringLiteral("la consulta GraphQL no se envió")))
+        << outcome.error->text().toStdString();
 }

@@ -134,6 +134,8 @@ TEST_F(TransportTest, NoAnswerWithinTheLimitIsAHostFailure) {
     EXPECT_EQ(printedStartingWith(QStringLiteral("Error in BaseRepo: Exception: Tiempo de espera agotado")), 1);
 }
 
+// The limit counts up to the headers; after them the body may take as long again between
+// pieces, and a body that stalls for longer is aborted with its own error.
 TEST_F(TransportTest, AnswerHeadersInTimeAndSlowBodyIsNotCutByTheLimit) {
     // The headers go out at once; the double then sends the body in three parts, half a limit
     // apart, so the whole body arrives well after the limit (counted from the request) has
@@ -165,6 +167,13 @@ TEST_F(TransportTest, AnswerHeadersInTimeAndSlowBodyIsNotCutByTheLimit) {
     EXPECT_EQ(r.text, QStringLiteral(R"({"ok":true})"));
     EXPECT_EQ(sent, 3);
     EXPECT_GT(clock.elapsed(), limit.count()) << "the body came after the limit";
+    // With no part sent at all, the body stalls for longer than the limit: aborted, its own error.
+    parts.stop();
+    QObject::disconnect(&server, &LoopbackServer::bodyHeld, &parts, nullptr);
+    const ApiResult stalled = get(QStringLiteral("cuerpo"));
+    EXPECT_FALSE(stalled.status);
+    EXPECT_TRUE(stalled.failedHost);
+    EXPECT_TRUE(stalled.text.contains(QStringLiteral("dejó de llegar"))) << stalled.text.toStdString();
 }
 
 TEST_F(TransportTest, RefusedConnectionAndBadBaseAreHostFailures) {

@@ -172,10 +172,10 @@ Json BaseModel::maybeDecode(const Json &value) {
     if (!value.is_string())
         return value;
     const std::string &text = value.get_ref<const std::string &>();
-    Json decoded = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (decoded.is_discarded())
+    std::optional<Json> decoded = tryParseJson(text);
+    if (!decoded)
         return value;
-    return decoded;
+    return std::move(*decoded);
 }
 
 QStringList stringListFromJson(const Json &list) {

@@ -4,7 +4,44 @@
 
 namespace corvane {
 
+bool jsonNestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 Json parseJson(std::string_view text) {
+    if (jsonNestsDeeperThan(text, kMaxJsonDepth))
+        throw JsonReadError(QStringLiteral("JSON demasiado anidado: más de %1 niveles; no se leyó").arg(kMaxJsonDepth));
     try {
         return Json::parse(text);
     } catch (const Json::parse_error &e) {
@@ -14,6 +51,19 @@ Json parseJson(std::string_view text) {
 
 Json parseJson(const QByteArray &text) {
     return parseJson(std::string_view(text.constData(), size_t(text.size())));
+}
+
+std::optional<Json> tryParseJson(std::string_view text) {
+    if (jsonNestsDeeperThan(text, kMaxJsonDepth))
+        return std::nullopt;
+    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Json> tryParseJson(const QByteArray &text) {
+    return tryParseJson(std::string_view(text.constData(), size_t(text.size())));
 }
 
 std::string dumpJson(const Json &value) {

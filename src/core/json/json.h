@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,9 +24,21 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// Parses a JSON text; throws JsonReadError ("JSON mal formado: ...") when it is not one.
+// The deepest nesting of arrays and objects that a parsed text may have. Deeper texts are
+// refused before any value is built, so no recursive copy, dump or redaction ever sees one.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Parses a JSON text; throws JsonReadError ("JSON mal formado: ...") when it is not one, and
+// ("JSON demasiado anidado: ...") when it nests deeper than kMaxJsonDepth.
 Json parseJson(std::string_view text);
 Json parseJson(const QByteArray &text);
+// The same without exceptions: no value for a text that parseJson refuses.
+std::optional<Json> tryParseJson(std::string_view text);
+std::optional<Json> tryParseJson(const QByteArray &text);
+
+// True when the brackets of the text (counted outside strings) nest deeper than `limit`.
+// Linear and without recursion; a malformed text is judged by its brackets alone.
+bool jsonNestsDeeperThan(std::string_view text, int limit);
 
 // The compact text of a value (the form sent on the wire).
 std::string dumpJson(const Json &value);

@@ -48,10 +48,16 @@ bool HttpRedaction::isSecretHeader(const QByteArray &name) {
 }
 
 Json HttpRedaction::redactJson(const Json &value) {
+    return redactJson(value, 0);
+}
+
+Json HttpRedaction::redactJson(const Json &value, int depth) {
+    if (depth >= kMaxJsonDepth && (value.is_array() || value.is_object()))
+        return toStd(mask); // deeper than any accepted input: shown as masked, never walked
     if (value.is_array()) {
         Json out = Json::array();
         for (const Json &element : value)
-            out.push_back(redactJson(element));
+            out.push_back(redactJson(element, depth + 1));
         return out;
     }
     if (!value.is_object())
@@ -68,7 +74,7 @@ Json HttpRedaction::redactJson(const Json &value) {
         if (secret && !it.value().is_null())
             out[it.key()] = toStd(mask);
         else
-            out[it.key()] = redactJson(it.value());
+            out[it.key()] = redactJson(it.value(), depth + 1);
     }
     return out;
 }
@@ -77,9 +83,9 @@ QString HttpRedaction::redactText(const QString &text) {
     if (text.isEmpty())
         return text;
     const QByteArray utf8 = text.toUtf8();
-    const Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    if (!parsed.is_discarded() && (parsed.is_object() || parsed.is_array()))
-        return toQString(dumpJson(redactJson(parsed)));
+    const std::optional<Json> parsed = tryParseJson(utf8); // none when nested too deep
+    if (parsed && (parsed->is_object() || parsed->is_array()))
+        return toQString(dumpJson(redactJson(*parsed)));
 
     static const QRegularExpression bearer(QStringLiteral(R"((Bearer)\s+[^\s",;]+)"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -23,6 +23,7 @@ public:
     static bool isSecretName(const QString &name);
     static bool isSecretHeader(const QByteArray &name);
 
+    // Containers nested deeper than kMaxJsonDepth come out as "***" (never walked).
     static Json redactJson(const Json &value);
     // A JSON text redacted member by member; other text with bearer tokens and
     // name=value / "name":"value" pairs of secret names masked.
@@ -36,6 +37,9 @@ public:
     static QString describeResponse(const HttpResponse &response, int bodyLimit = defaultBodyLimit);
     // The text cut to `limit` characters followed by "..." when longer (0: no cut).
     static QString cut(const QString &text, int limit);
+
+private:
+    static Json redactJson(const Json &value, int depth);
 };
 
 } // namespace corvane

@@ -10,12 +10,22 @@ QString transportErrorName(TransportError error) {
         return QStringLiteral("tiempo agotado");
     case TransportError::network:
         return QStringLiteral("red");
+    case TransportError::connectionLost:
+        return QStringLiteral("conexión perdida tras enviar");
     case TransportError::tls:
         return QStringLiteral("conexión segura");
     case TransportError::redirect:
         return QStringLiteral("redirección");
     case TransportError::invalidUrl:
         return QStringLiteral("dirección no válida");
+    case TransportError::insecure:
+        return QStringLiteral("http sin cifrar");
+    case TransportError::stalled:
+        return QStringLiteral("respuesta detenida");
+    case TransportError::tooLarge:
+        return QStringLiteral("respuesta demasiado grande");
+    case TransportError::badAnswer:
+        return QStringLiteral("respuesta ilegible");
     case TransportError::other:
         break;
     }

@@ -24,6 +24,12 @@ QString timeLimitText(std::chrono::milliseconds limit) {
     return QStringLiteral("Tiempo de espera agotado: el servidor Firebird no respondió en %1.").arg(limitText(limit));
 }
 
+QString statementLimitText(std::chrono::milliseconds limit) {
+    return QStringLiteral("La sentencia de Firebird no terminó en %1 (servidor sin respuesta o registro bloqueado por "
+                          "otra conexión); se deshizo y la conexión se descartó.")
+        .arg(limitText(limit));
+}
+
 const QString kAbandonedText =
     QStringLiteral("La conexión con Firebird dejó de responder y se descartó; vuelve a conectar.");
 const QString kClosedText = QStringLiteral("La base de datos Firebird se cerró antes de responder.");
@@ -132,7 +138,8 @@ QCoro::Task<bool> FirebirdBD::rowExists(FirebirdStatement statement) {
 }
 
 std::shared_ptr<FirebirdCall> FirebirdBD::dispatch(FirebirdRequest request,
-                                                   std::optional<std::chrono::milliseconds> limit) {
+                                                   std::optional<std::chrono::milliseconds> limit,
+                                                   const QString &timeoutText) {
     auto call = std::make_shared<FirebirdCall>();
     if (m_closing) {
         call->cancelIfQueued();
@@ -148,7 +155,8 @@ std::shared_ptr<FirebirdCall> FirebirdBD::dispatch(FirebirdRequest request,
     target->post([call, relay, request = std::move(request)](FirebirdWorker &w) {
         if (!call->begin())
             return; // cancelled while queued
-        FirebirdOutcome outcome = w.perform(request);
+        // A call given up by its awaiter is rolled back, never committed late.
+        FirebirdOutcome outcome = w.perform(request, [&call] { return !call->abandoned(); });
         call->markFinished();
         relay->post([call, outcome = std::move(outcome)]() mutable { call->complete(std::move(outcome)); });
     });
@@ -157,37 +165,39 @@ std::shared_ptr<FirebirdCall> FirebirdBD::dispatch(FirebirdRequest request,
         std::weak_ptr<FirebirdCall> weak = call;
         const quint64 generation = m_generation;
         const std::chrono::milliseconds bound = *limit;
-        QTimer::singleShot(bound, m_relay->context(), [this, weak, generation, bound]() {
+        const QString text = timeoutText.isEmpty() ? timeLimitText(bound) : timeoutText;
+        QTimer::singleShot(bound, m_relay->context(), [this, weak, generation, text]() {
             if (auto c = weak.lock())
-                onTimeLimit(c, generation, bound);
+                onTimeLimit(c, generation, text);
         });
     }
     return call;
 }
 
-QCoro::Task<FirebirdOutcome> FirebirdBD::submit(FirebirdRequest request,
-                                                std::optional<std::chrono::milliseconds> limit) {
-    std::shared_ptr<FirebirdCall> call = dispatch(std::move(request), limit);
+QCoro::Task<FirebirdOutcome> FirebirdBD::submit(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit,
+                                                QString timeoutText) {
+    std::shared_ptr<FirebirdCall> call = dispatch(std::move(request), limit, timeoutText);
     FirebirdOutcome outcome = co_await FirebirdCall::Awaiter{call.get()};
     if (!outcome.ok)
         outcome.error = redact(outcome.error);
     co_return outcome;
 }
 
-void FirebirdBD::onTimeLimit(const std::shared_ptr<FirebirdCall> &call, quint64 generation,
-                             std::chrono::milliseconds limit) {
+void FirebirdBD::onTimeLimit(const std::shared_ptr<FirebirdCall> &call, quint64 generation, const QString &text) {
     if (call->isComplete())
         return;
     if (call->cancelIfQueued()) {
         // The worker is busy with another request: this one gives up, the worker stays.
-        call->complete(FirebirdOutcome::failure(timeLimitText(limit)));
+        call->complete(FirebirdOutcome::failure(text));
         return;
     }
     if (call->phase() == FirebirdCall::running) {
-        // The worker is stuck in this very request: leave it behind.
+        // The worker is stuck in this very request: leave it behind, and have it roll the
+        // request back should it ever finish.
+        call->abandon();
         if (generation == m_generation && m_worker)
             abandonWorker();
-        call->complete(FirebirdOutcome::failure(timeLimitText(limit)));
+        call->complete(FirebirdOutcome::failure(text));
     }
     // Finished: the outcome is already on its way.
 }
@@ -208,8 +218,11 @@ void FirebirdBD::abandonWorker() {
 }
 
 QCoro::Task<FirebirdOutcome> FirebirdBD::execute(FirebirdStatement statement) {
+    if (m_beforeStatement)
+        m_beforeStatement();
     FirebirdRequest request = FirebirdRequest::run(std::move(statement));
-    FirebirdOutcome outcome = co_await submit(std::move(request), std::nullopt);
+    const std::chrono::milliseconds limit = m_limits.statement;
+    FirebirdOutcome outcome = co_await submit(std::move(request), limit, statementLimitText(limit));
     co_return outcome;
 }
 

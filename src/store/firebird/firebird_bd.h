@@ -41,6 +41,10 @@ struct FirebirdTimeLimits {
     std::chrono::milliseconds verify{8000}; // the probe right after the attach
     std::chrono::milliseconds probe{5000};  // the probe before every operation
     std::chrono::milliseconds detach{5000}; // how long dispose waits for the detach
+    // Every other statement, from the moment it is queued to its outcome: a statement still
+    // running then (a frozen server, a row locked by another connection) fails, its
+    // transaction is rolled back instead of committed, and its connection is abandoned.
+    std::chrono::milliseconds statement{60000};
 };
 
 // A database error of an operation that passes errors on to its caller.
@@ -107,6 +111,8 @@ public:
     FirebirdBD &operator=(const FirebirdBD &) = delete;
 
     void setTimeLimits(const FirebirdTimeLimits &limits) { m_limits = limits; }
+    // Tests: called on the owning thread right before each statement (not the probe) is sent.
+    void setBeforeStatementForTests(std::function<void()> hook) { m_beforeStatement = std::move(hook); }
     const FirebirdTimeLimits &timeLimits() const { return m_limits; }
 
     // ---- Connection ----
@@ -241,12 +247,14 @@ public:
 private:
     // Runs one request on the worker; a limit bounds the wait (the worker is abandoned
     // when the request itself is what overran it).
-    QCoro::Task<FirebirdOutcome> submit(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit);
+    QCoro::Task<FirebirdOutcome> submit(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit,
+                                        QString timeoutText = QString());
     // The non-coroutine half of submit: posts the request and arms its time limit. (Lambdas
     // are built here, never inside a coroutine body: g++ 12 miscounts their captures there.)
-    std::shared_ptr<FirebirdCall> dispatch(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit);
+    std::shared_ptr<FirebirdCall> dispatch(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit,
+                                           const QString &timeoutText);
     QCoro::Task<FirebirdOutcome> execute(FirebirdStatement statement);
-    void onTimeLimit(const std::shared_ptr<FirebirdCall> &call, quint64 generation, std::chrono::milliseconds limit);
+    void onTimeLimit(const std::shared_ptr<FirebirdCall> &call, quint64 generation, const QString &text);
     void abandonWorker();
     FirebirdWorker *worker();
     void logFailure(LogLevel level, const QString &prefix, const QString &error, const QString &key) const;
@@ -274,6 +282,7 @@ private:
     bool m_closing = false;                             // in the destructor: every request fails at once
     std::vector<std::weak_ptr<FirebirdCall>> m_pending; // requests posted to m_worker
     QStringList m_secrets;
+    std::function<void()> m_beforeStatement;
 };
 
 } // namespace corvane

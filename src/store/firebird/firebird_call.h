@@ -55,6 +55,10 @@ public:
         return m_phase.compare_exchange_strong(expected, cancelled);
     }
     Phase phase() const { return Phase(m_phase.load()); }
+    // Owning thread: the awaiter gave up on a running request; the worker then rolls its
+    // transaction back instead of committing it. Any thread may ask.
+    void abandon() { m_abandoned.store(true); }
+    bool abandoned() const { return m_abandoned.load(); }
 
     // Owning thread: the first outcome wins; the awaiter resumes at once.
     void complete(FirebirdOutcome outcome);
@@ -71,6 +75,7 @@ public:
 
 private:
     std::atomic<int> m_phase{queued};
+    std::atomic<bool> m_abandoned{false};
     std::optional<FirebirdOutcome> m_outcome;
     std::coroutine_handle<> m_waiter;
 };

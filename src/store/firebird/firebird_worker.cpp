@@ -72,7 +72,7 @@ bool FirebirdWorker::waitForAll(std::chrono::milliseconds limit) {
     return g_live.load() == 0;
 }
 
-FirebirdOutcome FirebirdWorker::perform(const FirebirdRequest &request) {
+FirebirdOutcome FirebirdWorker::perform(const FirebirdRequest &request, const KeepCheck &keep) {
     switch (request.kind) {
     case FirebirdRequest::Kind::attach:
         return attach(request.attach);
@@ -83,7 +83,7 @@ FirebirdOutcome FirebirdWorker::perform(const FirebirdRequest &request) {
         return ok;
     }
     case FirebirdRequest::Kind::statement:
-        return run(request.statement);
+        return run(request.statement, keep);
     }
     return FirebirdOutcome::failure(QStringLiteral("Petición desconocida."));
 }
@@ -128,9 +128,27 @@ bool FirebirdWorker::isAttached() const {
     return m_db.isValid() && m_db.isOpen();
 }
 
-FirebirdOutcome FirebirdWorker::run(const FirebirdStatement &statement) {
+FirebirdOutcome FirebirdWorker::run(const FirebirdStatement &statement, const KeepCheck &keep) {
     if (!isAttached())
         return FirebirdOutcome::failure(QStringLiteral("No hay conexión activa a Firebird."));
+    if (!m_db.transaction())
+        return FirebirdOutcome::failure(errorText(m_db.lastError()));
+    FirebirdOutcome out = runInTransaction(statement);
+    if (out.ok && keep && !keep())
+        out = FirebirdOutcome::failure(QStringLiteral("La sentencia terminó después de su límite; se deshizo."));
+    if (out.ok) {
+        if (!m_db.commit()) {
+            const QString text = errorText(m_db.lastError());
+            m_db.rollback();
+            return FirebirdOutcome::failure(text);
+        }
+        return out;
+    }
+    m_db.rollback();
+    return out;
+}
+
+FirebirdOutcome FirebirdWorker::runInTransaction(const FirebirdStatement &statement) {
     FirebirdOutcome out;
     {
         QSqlQuery query(m_db);

@@ -63,13 +63,18 @@ public:
     static bool waitForAll(std::chrono::milliseconds limit);
 
     // On the worker thread only.
-    FirebirdOutcome perform(const FirebirdRequest &request);
+    // `keep` is asked before a statement's transaction is committed: false rolls it back.
+    using KeepCheck = std::function<bool()>;
+    FirebirdOutcome perform(const FirebirdRequest &request, const KeepCheck &keep = {});
     FirebirdOutcome attach(const FirebirdAttachParams &params);
     void detach();
     bool isAttached() const;
-    FirebirdOutcome run(const FirebirdStatement &statement);
+    // Runs the statement in a transaction of its own: committed when it succeeded and `keep`
+    // (when given) still says so, rolled back otherwise.
+    FirebirdOutcome run(const FirebirdStatement &statement, const KeepCheck &keep = {});
 
 private:
+    FirebirdOutcome runInTransaction(const FirebirdStatement &statement);
     explicit FirebirdWorker(const QString &connectionName);
     ~FirebirdWorker() override;
 

@@ -98,6 +98,9 @@ TEST_F(HttpClientTest, TimeLimitsAreScaledForTests) {
     EXPECT_TRUE(response.errorText.contains("120 ms")) << response.errorText.toStdString();
 }
 
+// A limit up to the headers lets a body that comes within the limit after them finish; a
+// body that stalls for longer than the limit once the headers are in is aborted (its own
+// error), and a limit over the whole answer cuts a body that comes too late.
 TEST_F(HttpClientTest, LimitUntilHeadersLetsASlowBodyFinish) {
     server.on("GET", "/slow-body", [](const RecordedRequest &) {
         LoopbackReply reply = LoopbackReply::text("cuerpo lento");
@@ -105,12 +108,18 @@ TEST_F(HttpClientTest, LimitUntilHeadersLetsASlowBodyFinish) {
         return reply;
     });
     HttpRequest headersOnly = get("slow-body");
-    headersOnly.timeLimit = 300ms;
+    headersOnly.timeLimit = 5s;
     const HttpResponse full = send(headersOnly);
     EXPECT_EQ(full.error, TransportError::none) << full.errorText.toStdString();
     EXPECT_EQ(full.text(), "cuerpo lento");
 
-    HttpRequest whole = headersOnly;
+    HttpRequest stalled = headersOnly;
+    stalled.timeLimit = 300ms;
+    const HttpResponse cutAfterHeaders = send(stalled);
+    EXPECT_EQ(cutAfterHeaders.error, TransportError::stalled) << cutAfterHeaders.errorText.toStdString();
+    EXPECT_EQ(cutAfterHeaders.statusCode, 200);
+
+    HttpRequest whole = stalled;
     whole.timeLimitScope = TimeLimitScope::untilFinished;
     const HttpResponse cut = send(whole);
     EXPECT_EQ(cut.error, TransportError::timeout);

@@ -33,7 +33,7 @@ template <typename T> T run(QCoro::Task<T> &&task) {
 // Short limits so that time-out paths take a fraction of a second.
 inline FirebirdTimeLimits shortLimits() {
     using namespace std::chrono_literals;
-    return FirebirdTimeLimits{400ms, 400ms, 400ms, 400ms};
+    return FirebirdTimeLimits{400ms, 400ms, 400ms, 400ms, 1500ms};
 }
 
 inline QList<LogEntry> entriesWithKey(const QString &key) {
