@@ -78,6 +78,11 @@ const TableDef kTables[] = {
      "SUCURSAL_API_ID INTEGER NOT NULL, FECHA_CREACION TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
      "FECHA_ACTUALIZACION TIMESTAMP",
      nullptr},
+    {"VENTAS_REGISTRO_ERP",
+     "CORVANE_ID BIGINT NOT NULL PRIMARY KEY, NO_ORDEN VARCHAR(100) DEFAULT '' NOT NULL, "
+     "EMPRESA_API_ID BIGINT DEFAULT 0 NOT NULL, SUCURSAL_API_ID BIGINT DEFAULT 0 NOT NULL, INICIO TIMESTAMP, "
+     "MOTIVO VARCHAR(1000) DEFAULT '' NOT NULL, FOLIOS VARCHAR(4000) DEFAULT '' NOT NULL",
+     nullptr},
 };
 
 // The columns of the look-ups, indexed as an installation indexes them (without these a sync
@@ -98,7 +103,8 @@ const char *lookUpIndex(const char *table) {
 }
 
 bool isProgramTable(const char *name) {
-    return qstrcmp(name, "CATEGORIAS") == 0 || qstrcmp(name, "ETIQUETAS") == 0;
+    return qstrcmp(name, "CATEGORIAS") == 0 || qstrcmp(name, "ETIQUETAS") == 0 ||
+           qstrcmp(name, "VENTAS_REGISTRO_ERP") == 0;
 }
 
 // "NAME TYPE" of each column of a column list, with the type as columnSignature() spells it
@@ -373,7 +379,7 @@ bool FirebirdTestDb::reset(Schema schema) {
         return false;
     const QString tables = QStringLiteral("('ARTICULOS', 'PRECIOS_ARTICULOS', 'EXISTENCIAS_ARTICULO', "
                                           "'CONFIGURACIONES', 'VENTAS', 'DOCUMENTOS_FOLIOSORIGEN', 'EMPRESAS', "
-                                          "'CATEGORIAS', 'ETIQUETAS')");
+                                          "'CATEGORIAS', 'ETIQUETAS', 'VENTAS_REGISTRO_ERP')");
     // Triggers that a test added (fault injection) go first.
     for (const QVariantMap &row :
          rows(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS N FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) "

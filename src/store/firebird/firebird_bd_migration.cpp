@@ -140,7 +140,8 @@ QCoro::Task<bool> FirebirdBD::migrateToVersion2() {
         }
         firebird_log::write(LogLevel::info, QString::fromUtf8(step.doneMessage), QString::fromLatin1(step.doneKey));
     }
-    co_return true;
+    const bool journal = co_await migrateSaleJournal();
+    co_return journal;
 }
 
 } // namespace corvane

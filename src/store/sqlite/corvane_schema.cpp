@@ -277,6 +277,7 @@ void CorvaneSchema::createStep(SqlSession &session) {
         session.executeDirect(table.createSql());
     session.executeDirect(existenciasTriggerSql());
     session.executeDirect(preciosTriggerSql());
+    saleJournalStep(session, 0);
 }
 
 void CorvaneSchema::upgradeStep(SqlSession &session, int from) {
@@ -304,6 +305,7 @@ void CorvaneSchema::upgradeStep(SqlSession &session, int from) {
         if (!step.fill.isEmpty())
             session.executeDirect(step.fill);
     }
+    saleJournalStep(session, from);
 }
 
 namespace {
@@ -339,6 +341,8 @@ void ensureSupportObjects(SqlSession &session) {
         if (!present.contains(indexName(sql)))
             missing << sql;
     }
+    if (!present.contains(QStringLiteral("ventas_registro_erp_table")))
+        missing << CorvaneSchema::saleJournalTableSql();
     if (missing.isEmpty())
         return;
     session.transaction([&] {

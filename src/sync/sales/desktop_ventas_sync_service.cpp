@@ -112,24 +112,44 @@ QCoro::Task<VentasPushTotals> pushSales(std::shared_ptr<SalesStore> store, std::
                                         qint64 sucursalId) {
     const QList<Configuracion> rows = co_await store->settingsRows(empresaId, sucursalId);
     const QList<Config> configs = Utils::seedCompat(UtilsApiService::convertConfiguracionToConfigList(rows));
-    EngineState &s = state();
-    const bool firebird = Configuration::useSyncService();
-    std::shared_ptr<SalesStore> sqliteStore;
-    std::shared_ptr<SalesStore> firebirdStore;
-    if (firebird)
-        firebirdStore = store;
-    else
-        sqliteStore = store;
-    if (!firebird && s.firebirdDB)
-        firebirdStore = storeOfMode(true);
-    if (firebird && s.sqliteDB)
-        sqliteStore = storeOfMode(false);
-    VentasPushService push(sqliteStore, firebirdStore, DesktopVentasSyncService::apiService(), configs);
+    // The store the pass picked when it started, whatever the mode is by now.
+    VentasPushService push(store, DesktopVentasSyncService::apiService(), configs);
     const VentasPushTotals totals = co_await push.enviarVentasPendientes(std::move(ventas), false);
     co_return totals;
 }
 
+// The sales the store's journal holds; a failed read is logged and counts none.
+QCoro::Task<int> countHeld(std::shared_ptr<SalesStore> store) {
+    std::optional<QString> failure;
+    int count = 0;
+    try {
+        HeldSales held(store);
+        const std::vector<HeldSale> list = co_await held.list();
+        count = int(list.size());
+    } catch (...) {
+        failure = salesFailureText(std::current_exception());
+    }
+    if (failure)
+        error(QStringLiteral("⚠️ No se pudieron contar las ventas retenidas: ") + *failure, *failure);
+    else if (count > 0)
+        warning(QStringLiteral("⚠️ Ventas retenidas hasta revisarlas en Velnor: %1").arg(count));
+    co_return count;
+}
+
 } // namespace
+
+QCoro::Task<std::vector<HeldSale>> DesktopVentasSyncService::heldSales() {
+    const std::shared_ptr<SalesStore> store = storeOfMode(Configuration::useSyncService());
+    HeldSales held(store);
+    std::vector<HeldSale> list = co_await held.list();
+    co_return list;
+}
+
+QCoro::Task<void> DesktopVentasSyncService::releaseHeldSale(qint64 corvaneId, QString reason) {
+    const std::shared_ptr<SalesStore> store = storeOfMode(Configuration::useSyncService());
+    HeldSales held(store);
+    co_await held.release(corvaneId, std::move(reason));
+}
 
 void DesktopVentasSyncService::setFirebirdDB(FirebirdBD *db) {
     state().firebirdDB = db;
@@ -262,6 +282,7 @@ QCoro::Task<VentasSyncResult> DesktopVentasSyncService::performSync(bool force, 
         }
         if (pushError)
             error(QStringLiteral("⚠️ Error al enviar ventas a Velnor: ") + *pushError, *pushError);
+        const int held = co_await countHeld(store);
 
         if (!force) {
             try {
@@ -278,7 +299,7 @@ QCoro::Task<VentasSyncResult> DesktopVentasSyncService::performSync(bool force, 
             co_return failed(QStringLiteral("Error al enviar ventas a Velnor: ") + *pushError);
         }
         info(QStringLiteral("✅ Sincronización completada en %1s").arg(seconds));
-        result = VentasSyncResult{std::nullopt, true, int(ventas.size())};
+        result = VentasSyncResult{std::nullopt, true, int(ventas.size()), held};
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/sales/held_sales.h"
 #include "sync/sales/sales_store.h"
 #include "sync/sales/ventas_sync_result.h"
 
@@ -51,6 +52,11 @@ public:
     // One pass; never fails.
     static QCoro::Task<VentasSyncResult> performSync(bool force, bool isFirstSync = false);
     static void showErrorDataBaseInit();
+
+    // The held sales of the current mode's store (HeldSales::list) and the release of one after
+    // a person checked the ERP (HeldSales::release). Both throw on failure.
+    static QCoro::Task<std::vector<HeldSale>> heldSales();
+    static QCoro::Task<void> releaseHeldSale(qint64 corvaneId, QString reason);
 
     // The platform service of every pass, made on first use and kept.
     static CorvaneApiService &apiService();

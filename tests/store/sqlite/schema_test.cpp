@@ -199,10 +199,10 @@ const QString expectedPriceTrigger =
 
 using SchemaTest = SqliteTest;
 
-TEST_F(SchemaTest, NewFileHasVersionSevenNineTablesAndTwoTriggers) {
+TEST_F(SchemaTest, NewFileHasVersionEightNineTablesTheSaleJournalAndTwoTriggers) {
     db();
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "7");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
     for (const QString &table : schemaOrder) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(raw.rows("PRAGMA table_info('" + table + "')"), expectedColumns(table));
@@ -212,7 +212,11 @@ TEST_F(SchemaTest, NewFileHasVersionSevenNineTablesAndTwoTriggers) {
     // The tables in schema order (creation order is rowid order in sqlite_master).
     QStringList created =
         raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
-    EXPECT_EQ(created, schemaOrder);
+    EXPECT_EQ(created, schemaOrder + QStringList{"ventas_registro_erp_table"});
+    EXPECT_EQ(raw.rows("PRAGMA table_info('ventas_registro_erp_table')"),
+              QStringList({"0|corvane_id|INTEGER|1||1", "1|no_orden|TEXT|1|''|0", "2|empresa_api_id|INTEGER|1|0|0",
+                           "3|sucursal_api_id|INTEGER|1|0|0", "4|inicio|INTEGER|1|0|0", "5|motivo|TEXT|1|''|0",
+                           "6|folios|TEXT|1|''|0"}));
     EXPECT_EQ(raw.rows("SELECT name || '|' || sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid"),
               QStringList({"trg_existencias_set_anterior|" + expectedStockTrigger,
                            "trg_precios_set_anterior|" + expectedPriceTrigger}));
