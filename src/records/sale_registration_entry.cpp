@@ -64,8 +64,12 @@ QList<SaleRegistrationEntry> SaleRegistrationEntry::fromLegacyRow(const QString 
 
 QString SaleRegistrationEntry::boundedMotivo(const QString &motivo) {
     if (motivo.size() <= kMotivoLimit)
-        return motivo;
+        return notNull(motivo);
     return motivo.left(kMotivoLimit - 1) + QChar(0x2026);
+}
+
+QString SaleRegistrationEntry::notNull(const QString &text) {
+    return text.isNull() ? QString::fromLatin1("") : text;
 }
 
 } // namespace corvane

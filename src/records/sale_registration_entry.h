@@ -43,6 +43,8 @@ struct SaleRegistrationEntry {
     // The longest reason kept; a longer one is cut.
     static constexpr int kMotivoLimit = 1000;
     static QString boundedMotivo(const QString &motivo);
+    // The text to bind for a NOT NULL text column: the drivers bind a null QString as NULL.
+    static QString notNull(const QString &text);
 };
 
 // The name of the settings row of earlier versions, moved into the journal table once.

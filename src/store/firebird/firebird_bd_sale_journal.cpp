@@ -31,12 +31,12 @@ const QString kColumns =
 
 QVariantList params(const SaleRegistrationEntry &e) {
     return {e.corvaneId,
-            e.noOrden.left(100),
+            SaleRegistrationEntry::notNull(e.noOrden.left(100)),
             e.empresaApiId,
             e.sucursalApiId,
             bindDateTime(e.inicio.isValid() ? std::optional<QDateTime>(e.inicio) : std::nullopt),
             SaleRegistrationEntry::boundedMotivo(e.motivo),
-            SaleRegistrationEntry::encodeLinks(e.links)};
+            SaleRegistrationEntry::notNull(SaleRegistrationEntry::encodeLinks(e.links))};
 }
 
 SaleRegistrationEntry entryOf(const FirebirdRow &row) {

@@ -41,12 +41,13 @@ void moveLegacyRows(SqlSession &session) {
             continue;
         }
         for (const SaleRegistrationEntry &e : entries)
-            session.execute(QStringLiteral("INSERT OR IGNORE INTO ventas_registro_erp_table (corvane_id, no_orden, "
+            session.execute(QStringLiteral("INSERT INTO ventas_registro_erp_table (corvane_id, no_orden, "
                                            "empresa_api_id, sucursal_api_id, inicio, motivo, folios) VALUES (?, ?, "
-                                           "?, ?, ?, ?, ?)"),
-                            {e.corvaneId, e.noOrden, e.empresaApiId, e.sucursalApiId,
+                                           "?, ?, ?, ?, ?) ON CONFLICT (corvane_id) DO NOTHING"),
+                            {e.corvaneId, SaleRegistrationEntry::notNull(e.noOrden), e.empresaApiId, e.sucursalApiId,
                              e.inicio.isValid() ? QVariant(e.inicio.toMSecsSinceEpoch()) : QVariant(qint64(0)),
-                             e.motivo, SaleRegistrationEntry::encodeLinks(e.links)});
+                             SaleRegistrationEntry::boundedMotivo(e.motivo),
+                             SaleRegistrationEntry::notNull(SaleRegistrationEntry::encodeLinks(e.links))});
         session.execute(QStringLiteral("DELETE FROM configuraciones_table WHERE id = ?"), {id});
         session.log(LogLevel::info,
                     QStringLiteral("Registro de ventas pendientes movido a su tabla: %1 ventas").arg(entries.size()),

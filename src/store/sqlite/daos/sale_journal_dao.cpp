@@ -34,9 +34,10 @@ void SaleJournalDao::putIn(SqlSession &session, const SaleRegistrationEntry &e) 
                                    "empresa_api_id = excluded.empresa_api_id, sucursal_api_id = "
                                    "excluded.sucursal_api_id, inicio = excluded.inicio, motivo = excluded.motivo, "
                                    "folios = excluded.folios"),
-                    {e.corvaneId, e.noOrden, e.empresaApiId, e.sucursalApiId,
+                    {e.corvaneId, SaleRegistrationEntry::notNull(e.noOrden), e.empresaApiId, e.sucursalApiId,
                      e.inicio.isValid() ? e.inicio.toMSecsSinceEpoch() : qint64(0),
-                     SaleRegistrationEntry::boundedMotivo(e.motivo), SaleRegistrationEntry::encodeLinks(e.links)});
+                     SaleRegistrationEntry::boundedMotivo(e.motivo),
+                     SaleRegistrationEntry::notNull(SaleRegistrationEntry::encodeLinks(e.links))});
 }
 
 bool SaleJournalDao::removeIn(SqlSession &session, qint64 corvaneId) {
