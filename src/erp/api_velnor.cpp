@@ -142,6 +142,7 @@ QString APIVelnor::passwordHash(const QString &password) {
 
 QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString body, bool useLoginURL) {
     VelnorRestResult result;
+    bool notSent = false;
     try {
         HttpRequest request;
         request.method = "POST";
@@ -160,6 +161,7 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
         }
         const HttpResponse response = co_await m_http->send(std::move(request));
         if (!response.answered()) {
+            notSent = response.notSent;
             throw VelnorException(response.error == TransportError::timeout ? ErpErrorKind::timeout
                                                                             : ErpErrorKind::transport,
                                   response.errorText, false);
@@ -181,6 +183,7 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
     } catch (const VelnorException &e) {
         VelnorConsole::print(QStringLiteral("Error in BaseRepo: ") + e.text());
         result = VelnorRestResult::transportFailure(e.text(), e.kind());
+        result.notSent = notSent || e.kind() == ErpErrorKind::noToken;
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
         VelnorConsole::print(QStringLiteral("Error in BaseRepo: ") + text);

@@ -32,6 +32,11 @@ struct HttpResponse {
     TransportError error = TransportError::none;
     QString errorText;
     int redirectCount = 0; // redirects followed on the way
+    // Set with a transport failure when the request certainly never reached a server: no
+    // connection could be made (refused, host not found, secure handshake failed, invalid
+    // address). A failure without it may have delivered the request (a write's outcome is
+    // then unknown).
+    bool notSent = false;
 
     bool answered() const { return error == TransportError::none && statusCode > 0; }
     // 200 to 300, both included: what both cloud clients count as success.

@@ -109,7 +109,7 @@ TEST_P(ArtSyncLostPushTest, ChangeReachesThePlatformOnce) {
             row["netPrice1"] = row["netPrice1"].get<double>() + 10.0;
     if (c.cancelBeforePush) {
         onLogged(QStringLiteral("Iniciando proceso de artículos con diferencias..."),
-                 [] { DesktopArtSyncService::currentToken()->cancel(); });
+                 [this] { engine->currentToken()->cancel(); });
     } else {
         platform.fail("PUT", kPushPath, PlatformFault::status(500, Json{{"message", "Error interno"}}), 1);
     }
