@@ -65,6 +65,7 @@ ErpErrorKind APIVelnor::transportKind(const HttpResponse &response) {
 
 QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString body, bool useLoginURL) {
     VelnorRestResult result;
+    bool notSent = false;
     try {
         HttpRequest request;
         request.method = "POST";
@@ -82,8 +83,10 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
             request.setBearerToken(*token);
         }
         const HttpResponse response = co_await m_http->send(std::move(request));
-        if (!response.answered())
+        if (!response.answered()) {
+            notSent = response.notSent;
             throw VelnorException(transportKind(response), response.errorText, false);
+        }
         const int code = response.statusCode;
         const QString mime = response.contentType();
         const std::optional<QString> cauth = response.hasHeader("cauth")
@@ -101,6 +104,7 @@ QCoro::Task<VelnorRestResult> APIVelnor::getResponseVelnor(QString path, QString
     } catch (const VelnorException &e) {
         VelnorConsole::print(QStringLiteral("Error in BaseRepo: ") + e.text());
         result = VelnorRestResult::transportFailure(e.text(), e.kind());
+        result.notSent = notSent || e.kind() == ErpErrorKind::noToken;
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
         VelnorConsole::print(QStringLiteral("Error in BaseRepo: ") + text);

@@ -181,9 +181,13 @@ public:
     QCoro::Task<std::optional<SelfUser>> getSelfUser();
     QCoro::Task<std::optional<Agent>> getAgent(QString agentId);
     QCoro::Task<DatosExtraVenta> getDatosExtraVenta();
+    // Called by postVenta once the document is converted and a token is had, immediately before
+    // the sale is posted. A failure of it ends postVenta with that failure and nothing posted.
+    using BeforeSalePost = std::function<QCoro::Task<void>()>;
     // Registers the sale in the ERP (a cancelled sale is cancelled instead) and gives its folio
-    // links. Throws VelnorException with the ERP's error text or the conversion's message.
-    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postVenta(Venta venta);
+    // links. Throws SalePostException (a VelnorException) with the ERP's error text or the
+    // conversion's message and what is known of the document's fate.
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postVenta(Venta venta, BeforeSalePost beforePost = {});
     // Cancels in the ERP every document named by the sale's folio links; gives those links.
     // Throws VelnorException when there is none or a document can not be cancelled.
     QCoro::Task<std::vector<DocumentoFoliosOrigen>> cancelVenta(Venta venta);

@@ -23,6 +23,9 @@ struct VelnorRestResult {
     std::optional<QString> cauth; // position 6
     // Why no answer came (none for any answer): timeout, transport or noToken.
     ErpErrorKind failureKind = ErpErrorKind::none;
+    // With a failure: the request certainly never reached the ERP (no token, no connection
+    // could be made). Without it a failed write may have been delivered.
+    bool notSent = false;
 
     int size() const { return status ? 7 : 4; }
     Json toList() const;

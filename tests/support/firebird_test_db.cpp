@@ -84,6 +84,11 @@ const TableDef kTables[] = {
      "CLAVE VARCHAR(100) NOT NULL, FECHA_REGISTRO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
      "CONSTRAINT UQ_PUBLICACIONES_PENDIENTES UNIQUE (EMPRESA_API_ID, SUCURSAL_API_ID, CLAVE_ARTICULO, TIPO, CLAVE)",
      nullptr},
+    {"VENTAS_REGISTRO_ERP",
+     "CORVANE_ID BIGINT NOT NULL PRIMARY KEY, NO_ORDEN VARCHAR(100) DEFAULT '' NOT NULL, "
+     "EMPRESA_API_ID BIGINT DEFAULT 0 NOT NULL, SUCURSAL_API_ID BIGINT DEFAULT 0 NOT NULL, INICIO TIMESTAMP, "
+     "MOTIVO VARCHAR(1000) DEFAULT '' NOT NULL, FOLIOS VARCHAR(4000) DEFAULT '' NOT NULL",
+     nullptr},
 };
 
 // The columns of the look-ups, indexed as an installation indexes them (without these a sync
@@ -105,7 +110,7 @@ const char *lookUpIndex(const char *table) {
 
 bool isProgramTable(const char *name) {
     return qstrcmp(name, "CATEGORIAS") == 0 || qstrcmp(name, "ETIQUETAS") == 0 ||
-           qstrcmp(name, "PUBLICACIONES_PENDIENTES") == 0;
+           qstrcmp(name, "PUBLICACIONES_PENDIENTES") == 0 || qstrcmp(name, "VENTAS_REGISTRO_ERP") == 0;
 }
 
 // "NAME TYPE" of each column of a column list, with the type as columnSignature() spells it
@@ -382,7 +387,8 @@ bool FirebirdTestDb::reset(Schema schema) {
         return false;
     const QString tables = QStringLiteral("('ARTICULOS', 'PRECIOS_ARTICULOS', 'EXISTENCIAS_ARTICULO', "
                                           "'CONFIGURACIONES', 'VENTAS', 'DOCUMENTOS_FOLIOSORIGEN', 'EMPRESAS', "
-                                          "'CATEGORIAS', 'ETIQUETAS', 'PUBLICACIONES_PENDIENTES')");
+                                          "'CATEGORIAS', 'ETIQUETAS', 'PUBLICACIONES_PENDIENTES', "
+                                          "'VENTAS_REGISTRO_ERP')");
     // Triggers that a test added (fault injection) go first.
     for (const QVariantMap &row :
          rows(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) AS N FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) "

@@ -157,10 +157,12 @@ void setFailure(HttpResponse &response, const QNetworkReply &reply, const QUrl &
     switch (reply.error()) {
     case QNetworkReply::ConnectionRefusedError:
         response.error = TransportError::network;
+        response.notSent = true;
         response.errorText = QStringLiteral("No se pudo conectar con %1: conexión rechazada").arg(where);
         return;
     case QNetworkReply::HostNotFoundError:
         response.error = TransportError::network;
+        response.notSent = true;
         response.errorText = QStringLiteral("No se encontró el servidor de %1").arg(where);
         return;
     case QNetworkReply::RemoteHostClosedError:
@@ -185,6 +187,7 @@ void setFailure(HttpResponse &response, const QNetworkReply &reply, const QUrl &
         return;
     case QNetworkReply::SslHandshakeFailedError:
         response.error = TransportError::tls;
+        response.notSent = true;
         response.errorText =
             QStringLiteral("No se pudo establecer la conexión segura con %1 (%2)").arg(where, qtDetail(reply, url));
         return;
@@ -195,6 +198,7 @@ void setFailure(HttpResponse &response, const QNetworkReply &reply, const QUrl &
         return;
     case QNetworkReply::ProtocolUnknownError:
         response.error = TransportError::invalidUrl;
+        response.notSent = true;
         response.errorText = QStringLiteral("La dirección no es válida: %1").arg(where);
         return;
     default:
@@ -234,11 +238,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         response.error = TransportError::invalidUrl;
         response.errorText = HttpErrorTexts::invalidUrl(request.url);
+        response.notSent = true;
         co_return response;
     }
     if (!isAllowedAddress(request.url)) {
         response.error = TransportError::insecure;
         response.errorText = HttpErrorTexts::insecure(request.url);
+        response.notSent = true;
         co_return response;
     }
     const std::chrono::milliseconds limit = TimeLimits::scaled(request.timeLimit);

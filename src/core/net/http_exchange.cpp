@@ -235,6 +235,8 @@ void HttpExchange::failWith(TransportError error, const QString &text) {
         m_response.error = error;
         m_response.errorText = text;
         m_response.requestWritten = m_requestWritten;
+        // No connection could be made: not a byte of the request left.
+        m_response.notSent = m_written == 0 && (error == TransportError::network || error == TransportError::tls);
         if (m_parser.headDone()) {
             m_response.statusCode = m_parser.statusCode();
             m_response.headers = m_parser.headers();

@@ -41,6 +41,11 @@ struct HttpResponse {
     // The whole request was handed to the network: a failure after it leaves the outcome
     // unknown (the server may have carried the request out).
     bool requestWritten = false;
+    // Set with a transport failure when the request certainly never reached a server: no
+    // connection could be made (refused, host not found, secure handshake failed, invalid
+    // address). A failure without it may have delivered the request (a write's outcome is
+    // then unknown).
+    bool notSent = false;
 
     bool answered() const { return error == TransportError::none && statusCode > 0; }
     // No answer came, and the server may still have received the whole request.

@@ -9,6 +9,7 @@
 #include "erp/sale/sale_res.h"
 #include "erp/velnor_console.h"
 
+#include "core/json/json.h"
 #include "core/log/app_logger.h"
 #include "core/settings/utils.h"
 #include "records/json_read.h"
@@ -53,24 +54,43 @@ Json consultVariables(const QString &objectId, qint64 branch) {
     return Json{{"objectId", objectId.toStdString()}, {"branchId", branch}};
 }
 
-// A failed post: what is known of the document once the ERP answered `result`.
-SalePostOutcome outcomeOf(const VelnorRestResult &result) {
-    if (result.failureKind == ErpErrorKind::noToken)
-        return SalePostOutcome::notSent;
-    if (result.failureKind != ErpErrorKind::none)
-        return SalePostOutcome::unknown; // sent, or maybe sent, and no answer came
-    if (result.code >= 400 && result.code < 500 && result.code != 409)
-        return SalePostOutcome::refused;
-    return SalePostOutcome::unknown;
-}
-
 ErpErrorKind kindOf(const VelnorRestResult &result) {
     if (result.failureKind != ErpErrorKind::none)
         return result.failureKind;
     return (result.code >= 200 && result.code <= 300) ? ErpErrorKind::badAnswer : ErpErrorKind::httpStatus;
 }
 
+// The ERP's own error form: a JSON object with a "code" and a message, description or page
+// (what ResponseError reads). A proxy's or a server framework's error page is not.
+bool isErpErrorForm(const QString &body) {
+    try {
+        const Json parsed = parseJson(body.toUtf8());
+        if (!parsed.is_object() || !parsed.contains("code"))
+            return false;
+        if (!parsed.contains("message") && !parsed.contains("description") && !parsed.contains("page"))
+            return false;
+        ResponseError::fromJson(parsed);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
+
+// A failed post: what is known of the document once the ERP answered `result`. The outcome
+// is unknown only when no answer came in time, the connection was lost after the request may
+// have been written, a 2xx answer could not be read, or a 5xx answer is not in the ERP's own
+// error form; every other answer is the ERP's refusal.
+SalePostOutcome saleOutcomeOf(const VelnorRestResult &result) {
+    if (result.failureKind != ErpErrorKind::none)
+        return result.notSent ? SalePostOutcome::notSent : SalePostOutcome::unknown;
+    if (result.code >= 200 && result.code < 300)
+        return SalePostOutcome::unknown;
+    if (result.code >= 500)
+        return isErpErrorForm(result.data) ? SalePostOutcome::refused : SalePostOutcome::unknown;
+    return SalePostOutcome::refused;
+}
 
 QString APIVelnor::getError(const VelnorRestResult &result) {
     const QString body = result.data;
@@ -155,7 +175,7 @@ QCoro::Task<DatosExtraVenta> APIVelnor::getDatosExtraVenta() {
     co_return readGraph(endpoint, data, readDatosExtra);
 }
 
-QCoro::Task<std::vector<DocumentoFoliosOrigen>> APIVelnor::postVenta(Venta venta) {
+QCoro::Task<std::vector<DocumentoFoliosOrigen>> APIVelnor::postVenta(Venta venta, BeforeSalePost beforePost) {
     if (Conversor::getStatus(venta) == QLatin1String("CANCELADO")) {
         std::vector<DocumentoFoliosOrigen> links = co_await cancelVenta(venta);
         co_return links;
@@ -189,10 +209,20 @@ QCoro::Task<std::vector<DocumentoFoliosOrigen>> APIVelnor::postVenta(Venta venta
         throw SalePostException(VelnorException(ErpErrorKind::other, text, false), SalePostOutcome::notSent);
     }
 
+    // The token first, so that nothing but the post itself follows the caller's note.
+    const std::optional<QString> token = co_await validarToken();
+    if (!token || token->isEmpty())
+        throw SalePostException(
+            VelnorException(ErpErrorKind::noToken, QStringLiteral("No hay token de acceso del ERP; la venta ") +
+                                                       venta.noOrden + QStringLiteral(" no se envió a VELNOR")),
+            SalePostOutcome::notSent);
+    if (beforePost)
+        co_await beforePost();
+
     VelnorRestResult result = co_await getResponseVelnor(VelnorEndpoints::kSalePath, body);
     if (result.code == 401 || result.code == 403) {
-        const std::optional<QString> token = co_await refreshToken();
-        if (token && !token->isEmpty())
+        const std::optional<QString> renewed = co_await refreshToken();
+        if (renewed && !renewed->isEmpty())
             result = co_await getResponseVelnor(VelnorEndpoints::kSalePath, body);
     }
     if (result.code == 200 || result.code == 201) {
@@ -207,7 +237,7 @@ QCoro::Task<std::vector<DocumentoFoliosOrigen>> APIVelnor::postVenta(Venta venta
     }
     const QString error = getError(result);
     VelnorConsole::diagnostic(QStringLiteral("Error inesperado"), 1000, error + QStringLiteral("\nsale:\n") + body);
-    throw SalePostException(VelnorException(kindOf(result), error), outcomeOf(result));
+    throw SalePostException(VelnorException(kindOf(result), error), saleOutcomeOf(result));
 }
 
 QCoro::Task<std::vector<DocumentoFoliosOrigen>> APIVelnor::cancelVenta(Venta venta) {

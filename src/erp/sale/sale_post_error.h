@@ -1,6 +1,7 @@
 #pragma once
 
 #include "erp/velnor_error.h"
+#include "erp/velnor_rest_result.h"
 
 #include <QString>
 
@@ -8,11 +9,18 @@ namespace corvane {
 
 // What is known of a sale's registration in the ERP after postVenta failed.
 enum class SalePostOutcome {
-    notSent, // nothing was posted (conversion failed, no token, amounts not finite)
-    refused, // the ERP answered and refused the document (a 4xx answer other than 409)
-    unknown  // the post may have been registered: no answer, a time-out, a 5xx, a 409, or an
-             // answer of success whose folio could not be read
+    notSent, // nothing was posted (conversion failed, no token, amounts not finite, no
+             // connection could be made)
+    refused, // the ERP answered and refused the document: any answer but a 2xx, except a 5xx
+             // that is not in the ERP's own error form
+    unknown  // the post may have been registered: no answer in time, the connection lost after
+             // the request may have been written, a 2xx whose body cannot be read, or a 5xx
+             // whose body is not the ERP's own error form
 };
+
+// What a failed answer of the sale post says of the document (the result of a 200 or 201 is
+// read by postVenta itself).
+SalePostOutcome saleOutcomeOf(const VelnorRestResult &result);
 
 // The failure of postVenta: the failure's own kind and text (unchanged), plus what is known
 // of the document's fate, so that a caller never registers a sale twice.

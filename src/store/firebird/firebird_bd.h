@@ -10,6 +10,7 @@
 #include "records/existencia_publicacion.h"
 #include "records/pagina_pendientes.h"
 #include "records/precio_publicacion.h"
+#include "records/sale_registration_entry.h"
 #include "records/venta.h"
 #include "store/firebird/empresa.h"
 #include "store/firebird/firebird_sql.h"
@@ -134,8 +135,9 @@ public:
 
     // ---- Schema ----
 
-    // Adds the program's columns and tables where missing. False without a connection or
-    // when a step failed (logged).
+    // Adds the program's columns and tables where missing, the pending push table and the
+    // sales registration journal included (ensurePendingPushTable, migrateSaleJournal; both
+    // run). False without a connection or when a step failed (logged).
     QCoro::Task<bool> migrateToVersion2();
 
     // ---- Catalogue ----
@@ -237,6 +239,16 @@ public:
     // connection, a database error) is marked failed so that the sales push skips the sale.
     QCoro::Task<FirebirdRead<std::vector<DocumentoFoliosOrigen>>> getDocumentosFoliosOrigen(qint64 corvaneId);
 
+    // ---- Sales registration journal (VENTAS_REGISTRO_ERP, the program's own table) ----
+
+    // Every entry (oldest first), or the entry of one sale. Passes errors on (FirebirdError,
+    // also without a connection; a row whose links cannot be read included).
+    QCoro::Task<std::vector<SaleRegistrationEntry>> getSaleJournal(std::optional<qint64> corvaneId = std::nullopt);
+    // Inserts the entry or replaces the sale's entry. Passes errors on.
+    QCoro::Task<void> putSaleJournalEntry(SaleRegistrationEntry entry);
+    // Removes the sale's entry; true when there was one. Passes errors on.
+    QCoro::Task<bool> removeSaleJournalEntry(qint64 corvaneId);
+
     // ---- Helpers shared by the statements ----
 
     // A text with every secret handed to the store (passwords, tokens) replaced by "***".
@@ -273,6 +285,10 @@ private:
         bool registrado = false;
     };
     QCoro::Task<std::optional<VentaColumns>> ventaColumns(LogLevel level, const QString &prefix, const QString &key);
+    // The journal's migration step: creates VENTAS_REGISTRO_ERP when missing and moves the
+    // entries of the settings rows "VENTAS_REGISTRO_ERP_PENDIENTE" into it (each row deleted
+    // once its entries are in the table). False when a statement failed (logged).
+    QCoro::Task<bool> migrateSaleJournal();
 
     FirebirdTimeLimits m_limits;
     std::shared_ptr<FirebirdRelay> m_relay;

@@ -140,8 +140,12 @@ QCoro::Task<bool> FirebirdBD::migrateToVersion2() {
         }
         firebird_log::write(LogLevel::info, QString::fromUtf8(step.doneMessage), QString::fromLatin1(step.doneKey));
     }
+    // Both later steps are idempotent and independent: the second runs even when the first
+    // failed, so that a journal left in the settings rows still moves to its table.
     const bool pending = co_await ensurePendingPushTable();
-    co_return pending;
+    const bool journal = co_await migrateSaleJournal();
+    const bool both = pending && journal;
+    co_return both;
 }
 
 } // namespace corvane

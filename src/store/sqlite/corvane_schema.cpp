@@ -279,6 +279,7 @@ void CorvaneSchema::createStep(SqlSession &session) {
     session.executeDirect(existenciasTriggerSql());
     session.executeDirect(preciosTriggerSql());
     createPendingPushTable(session);
+    saleJournalStep(session, 0);
 }
 
 void CorvaneSchema::createPendingPushTable(SqlSession &session) {
@@ -312,6 +313,7 @@ void CorvaneSchema::upgradeStep(SqlSession &session, int from) {
     }
     if (from < 8)
         createPendingPushTable(session);
+    saleJournalStep(session, from);
 }
 
 namespace {
@@ -349,6 +351,8 @@ void ensureSupportObjects(SqlSession &session) {
     }
     if (!present.contains(QStringLiteral("publicaciones_pendientes_table")))
         missing << PendientePublicacionDao::createTableSql();
+    if (!present.contains(QStringLiteral("ventas_registro_erp_table")))
+        missing << CorvaneSchema::saleJournalTableSql();
     if (missing.isEmpty())
         return;
     session.transaction([&] {

@@ -11,8 +11,9 @@ namespace corvane {
 
 class SqlSession;
 
-// The schema of the local database: nine tables (in schema order), two triggers, the
-// version kept in user_version and the steps that bring older files up to it.
+// The schema of the local database: nine tables (in schema order), two triggers, the sales
+// registration journal, the version kept in user_version and the steps that bring older
+// files up to it.
 class CorvaneSchema {
 public:
     static constexpr int schemaVersion = 8;
@@ -40,11 +41,12 @@ public:
     static QStringList indexSql();
 
     // The version check of an opened connection: reads user_version, runs the create
-    // step (0) or the upgrade step (any other value but 7), stores 7. Two objects that
+    // step (0) or the upgrade step (any other value but 8), stores 8. Two objects that
     // open one old file at once are serialised by SQLite's write lock.
     static void migrate(SqlSession &session);
 
-    // Version 8: the table of price-and-stock changes not yet accepted by the platform.
+    // Version 8: the table of price-and-stock changes not yet accepted by the platform (and
+    // the sales registration journal, saleJournalStep).
     static void createPendingPushTable(SqlSession &session);
 
     // Steps, public for tests.
@@ -52,6 +54,15 @@ public:
     static void upgradeStep(SqlSession &session, int from);
     static bool columnExists(SqlSession &session, const QString &table, const QString &column);
     static int userVersion(SqlSession &session);
+
+    // The sales registration journal (ventas_registro_erp_table): one row per sale whose post
+    // to the ERP is not settled, kept apart from the settings rows.
+    static QString saleJournalTableSql();
+    // Creates the journal table when missing. From a file below version 8 it also moves the
+    // entries of the settings rows "VENTAS_REGISTRO_ERP_PENDIENTE" (where version 7 kept the
+    // journal) into the table and deletes those rows; a row whose value cannot be read is
+    // left in place with an error entry in the log.
+    static void saleJournalStep(SqlSession &session, int from);
 };
 
 } // namespace corvane

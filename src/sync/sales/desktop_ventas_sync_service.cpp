@@ -95,10 +95,10 @@ void logServiceMode() {
 }
 
 VentasSyncResult refused(const QString &text) {
-    return VentasSyncResult{text, false, 0, PassOutcomeKind::skipped};
+    return VentasSyncResult{text, false, 0, 0, PassOutcomeKind::skipped};
 }
 VentasSyncResult failed(const QString &text) {
-    return VentasSyncResult{text, false, 0, PassOutcomeKind::failed};
+    return VentasSyncResult{text, false, 0, 0, PassOutcomeKind::failed};
 }
 
 int clampedInterval() {
@@ -132,8 +132,7 @@ struct PassKit {
     bool firebird = false;
     std::shared_ptr<FirebirdBD> firebirdDB;
     std::shared_ptr<CorvaneErpBd> sqliteDB;
-    std::shared_ptr<SalesStore> store;      // of the mode
-    std::shared_ptr<SalesStore> otherStore; // of the other mode, when its handle is set
+    std::shared_ptr<SalesStore> store; // of the mode
     std::shared_ptr<CorvaneApiService> api;
 };
 
@@ -143,7 +142,6 @@ PassKit kitOf(State &s) {
     kit.firebirdDB = s.firebirdDB;
     kit.sqliteDB = s.sqliteDB;
     kit.store = storeOver(s, kit.firebird, kit.firebirdDB, kit.sqliteDB);
-    kit.otherStore = storeOver(s, !kit.firebird, kit.firebirdDB, kit.sqliteDB);
     return kit;
 }
 
@@ -151,12 +149,29 @@ QCoro::Task<VentasPushTotals> pushSales(PassKit kit, std::vector<Venta> ventas, 
                                         std::shared_ptr<CancellationToken> token) {
     const QList<Configuracion> rows = co_await kit.store->settingsRows(empresaId, sucursalId);
     const QList<Config> configs = Utils::seedCompat(UtilsApiService::convertConfiguracionToConfigList(rows));
-    std::shared_ptr<SalesStore> sqliteStore = kit.firebird ? kit.otherStore : kit.store;
-    std::shared_ptr<SalesStore> firebirdStore = kit.firebird ? kit.store : kit.otherStore;
-    VentasPushService push(sqliteStore, firebirdStore, *kit.api, configs);
+    // The store the pass picked when it started, whatever the mode is by now.
+    VentasPushService push(kit.store, *kit.api, configs);
     push.setCancellationToken(std::move(token));
     const VentasPushTotals totals = co_await push.enviarVentasPendientes(std::move(ventas), false);
     co_return totals;
+}
+
+// The sales the store's journal holds; a failed read is logged and counts none.
+QCoro::Task<int> countHeld(std::shared_ptr<SalesStore> store) {
+    std::optional<QString> failure;
+    int count = 0;
+    try {
+        HeldSales held(std::move(store));
+        const std::vector<HeldSale> list = co_await held.list();
+        count = int(list.size());
+    } catch (...) {
+        failure = salesFailureText(std::current_exception());
+    }
+    if (failure)
+        error(QStringLiteral("⚠️ No se pudieron contar las ventas retenidas: ") + *failure, *failure);
+    else if (count > 0)
+        warning(QStringLiteral("⚠️ Ventas retenidas hasta revisarlas en Velnor: %1").arg(count));
+    co_return count;
 }
 
 // The body of a pass, once it may run.
@@ -191,7 +206,7 @@ QCoro::Task<VentasSyncResult> runPass(PassKit kit, bool force, bool isFirstSync,
             info(QStringLiteral("ℹ️ Sin ventas nuevas"));
             if (chunkFailed)
                 co_return failed(QStringLiteral("Error al obtener ventas: ") + lastError);
-            co_return VentasSyncResult{std::nullopt, true, 0, PassOutcomeKind::completed};
+            co_return VentasSyncResult{std::nullopt, true, 0, 0, PassOutcomeKind::completed};
         }
 
         const qint64 empresaId = Preferences::empresaId();
@@ -213,6 +228,7 @@ QCoro::Task<VentasSyncResult> runPass(PassKit kit, bool force, bool isFirstSync,
         }
         if (pushError)
             error(QStringLiteral("⚠️ Error al enviar ventas a Velnor: ") + *pushError, *pushError);
+        const int held = co_await countHeld(kit.store);
 
         if (!force) {
             try {
@@ -229,10 +245,10 @@ QCoro::Task<VentasSyncResult> runPass(PassKit kit, bool force, bool isFirstSync,
             co_return failed(QStringLiteral("Error al enviar ventas a Velnor: ") + *pushError);
         }
         info(QStringLiteral("✅ Sincronización completada en %1s").arg(seconds));
-        result = VentasSyncResult{std::nullopt, true, int(ventas.size()), PassOutcomeKind::completed};
+        result = VentasSyncResult{std::nullopt, true, int(ventas.size()), held, PassOutcomeKind::completed};
     } catch (const CancelledSyncException &) {
         warning(QStringLiteral("⏹️ Sincronización de ventas cancelada"));
-        co_return VentasSyncResult{kCancelled, false, 0, PassOutcomeKind::cancelled};
+        co_return VentasSyncResult{kCancelled, false, 0, 0, PassOutcomeKind::cancelled};
     } catch (...) {
         failure = std::current_exception();
     }
@@ -346,6 +362,20 @@ void DesktopVentasSyncService::setMinuteForTests(std::chrono::milliseconds minut
     m_state->minute = minute;
 }
 
+QCoro::Task<std::vector<HeldSale>> DesktopVentasSyncService::heldSales() {
+    // The kit keeps the store handles alive while the list waits for the push lock.
+    const PassKit kit = kitOf(*m_state);
+    HeldSales held(kit.store);
+    std::vector<HeldSale> list = co_await held.list();
+    co_return list;
+}
+
+QCoro::Task<void> DesktopVentasSyncService::releaseHeldSale(qint64 corvaneId, QString reason) {
+    const PassKit kit = kitOf(*m_state);
+    HeldSales held(kit.store);
+    co_await held.release(corvaneId, std::move(reason));
+}
+
 std::shared_ptr<CorvaneApiService> DesktopVentasSyncService::apiService() {
     return apiOf(*m_state);
 }
@@ -457,7 +487,6 @@ QCoro::Task<FolioSyncOutcome> DesktopVentasSyncService::syncFolio(QString folio)
     sync.firebirdDB = kit.firebirdDB;
     sync.sqliteDB = kit.sqliteDB;
     sync.store = kit.store;
-    sync.otherStore = kit.otherStore;
     sync.api = kit.api;
     FolioSyncOutcome outcome = co_await runFolioSync(std::move(sync), wanted);
     s->busy = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/sales/folio_sync_outcome.h"
+#include "sync/sales/held_sales.h"
 #include "sync/sales/sales_store.h"
 #include "sync/sales/ventas_sync_result.h"
 
@@ -85,6 +86,13 @@ public:
     // under the same store choice, settings and lock as a pass. Never fails.
     QCoro::Task<FolioSyncOutcome> syncFolio(QString folio);
     static void showErrorDataBaseInit();
+
+    // The held sales of the current mode's store (HeldSales::list) and the release of one after
+    // a person checked the ERP (HeldSales::release), on the store a pass started now would
+    // pick and under the push lock. Both throw on failure ("Base de datos no inicializada..."
+    // when the mode's store handle is not set).
+    QCoro::Task<std::vector<HeldSale>> heldSales();
+    QCoro::Task<void> releaseHeldSale(qint64 corvaneId, QString reason);
 
     // The platform service of the passes, made on first use and kept until the session
     // changes.

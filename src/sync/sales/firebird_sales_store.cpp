@@ -52,4 +52,50 @@ QCoro::Task<Configuracion> FirebirdSalesStore::saveSettingRow(Configuracion row,
     co_return row;
 }
 
+namespace {
+
+SalesStoreError journalError(const FirebirdError &e) {
+    return SalesStoreError(QStringLiteral("Registro de ventas pendientes en Firebird: ") + e.text());
+}
+
+} // namespace
+
+QCoro::Task<std::vector<SaleRegistrationEntry>> FirebirdSalesStore::journalEntries() {
+    std::vector<SaleRegistrationEntry> entries;
+    try {
+        entries = co_await m_db.getSaleJournal();
+    } catch (const FirebirdError &e) {
+        throw journalError(e);
+    }
+    co_return entries;
+}
+
+QCoro::Task<std::optional<SaleRegistrationEntry>> FirebirdSalesStore::journalEntry(qint64 corvaneId) {
+    std::vector<SaleRegistrationEntry> entries;
+    try {
+        entries = co_await m_db.getSaleJournal(corvaneId);
+    } catch (const FirebirdError &e) {
+        throw journalError(e);
+    }
+    if (entries.empty())
+        co_return std::nullopt;
+    co_return entries.front();
+}
+
+QCoro::Task<void> FirebirdSalesStore::putJournalEntry(SaleRegistrationEntry entry) {
+    try {
+        co_await m_db.putSaleJournalEntry(std::move(entry));
+    } catch (const FirebirdError &e) {
+        throw journalError(e);
+    }
+}
+
+QCoro::Task<void> FirebirdSalesStore::removeJournalEntry(qint64 corvaneId) {
+    try {
+        co_await m_db.removeSaleJournalEntry(corvaneId);
+    } catch (const FirebirdError &e) {
+        throw journalError(e);
+    }
+}
+
 } // namespace corvane

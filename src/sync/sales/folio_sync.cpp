@@ -1,6 +1,5 @@
 #include "sync/sales/folio_sync.h"
 
-#include "sync/sales/sale_registration_journal.h"
 #include "sync/sales/sales_failure.h"
 #include "sync/sales/ventas_push_service.h"
 
@@ -65,11 +64,10 @@ QCoro::Task<std::optional<QString>> erpFolioOf(const FolioSync &sync, std::optio
     co_return found;
 }
 
-// True when the sale has an open registration in the journal of the store.
+// True when the journal of the store holds the sale (its post had an unknown outcome).
 QCoro::Task<bool> isHeld(SalesStore &store, qint64 corvaneId) {
-    SaleRegistrationJournal journal(store, Preferences::empresaId(), Preferences::sucursalId());
-    const std::optional<SaleRegistrationJournal::Entry> entry = co_await journal.entryOf(corvaneId);
-    co_return entry.has_value() && entry->links.empty();
+    const std::optional<SaleRegistrationEntry> entry = co_await store.journalEntry(corvaneId);
+    co_return entry.has_value() && entry->held();
 }
 
 QCoro::Task<FolioSyncOutcome> pushOne(FolioSync sync, Venta copy, QString folio) {
@@ -77,9 +75,8 @@ QCoro::Task<FolioSyncOutcome> pushOne(FolioSync sync, Venta copy, QString folio)
     const qint64 sucursalId = Preferences::sucursalId();
     const QList<Configuracion> rows = co_await sync.store->settingsRows(empresaId, sucursalId);
     const QList<Config> configs = Utils::seedCompat(UtilsApiService::convertConfiguracionToConfigList(rows));
-    std::shared_ptr<SalesStore> sqliteStore = sync.firebird ? sync.otherStore : sync.store;
-    std::shared_ptr<SalesStore> firebirdStore = sync.firebird ? sync.store : sync.otherStore;
-    VentasPushService push(sqliteStore, firebirdStore, *sync.api, configs);
+    // The store the engine picked for this sync, whatever the mode is by now.
+    VentasPushService push(sync.store, *sync.api, configs);
 
     std::exception_ptr failure;
     VentaOutcome decision;

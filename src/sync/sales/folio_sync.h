@@ -20,8 +20,7 @@ struct FolioSync {
     bool firebird = false;
     std::shared_ptr<FirebirdBD> firebirdDB;
     std::shared_ptr<CorvaneErpBd> sqliteDB;
-    std::shared_ptr<SalesStore> store;      // of the mode
-    std::shared_ptr<SalesStore> otherStore; // of the other mode, or null
+    std::shared_ptr<SalesStore> store; // of the mode
     std::shared_ptr<CorvaneApiService> api;
 };
 

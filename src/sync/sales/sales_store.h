@@ -2,6 +2,7 @@
 
 #include "core/settings/configuracion.h"
 #include "records/documento_folios_origen.h"
+#include "records/sale_registration_entry.h"
 #include "records/venta.h"
 
 #include <QCoro/QCoroTask>
@@ -49,6 +50,15 @@ public:
     // Updates the row when it has an id (SQLite) or exists by name (Firebird), else inserts it;
     // gives the stored row (with its id where the store gives one).
     virtual QCoro::Task<Configuracion> saveSettingRow(Configuracion row, bool exists) = 0;
+
+    // The sales registration journal: one entry per sale, in a table of its own (never a
+    // settings row). Reads tell a failure apart from "none"; writes happen or fail.
+    virtual QCoro::Task<std::vector<SaleRegistrationEntry>> journalEntries() = 0;
+    virtual QCoro::Task<std::optional<SaleRegistrationEntry>> journalEntry(qint64 corvaneId) = 0;
+    // Inserts the entry or replaces the sale's entry.
+    virtual QCoro::Task<void> putJournalEntry(SaleRegistrationEntry entry) = 0;
+    // Removes the sale's entry; nothing when there is none.
+    virtual QCoro::Task<void> removeJournalEntry(qint64 corvaneId) = 0;
 };
 
 } // namespace corvane

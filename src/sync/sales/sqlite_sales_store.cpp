@@ -3,6 +3,7 @@
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "store/sqlite/daos/documentos_folios_origen_dao.h"
+#include "store/sqlite/daos/sale_journal_dao.h"
 #include "store/sqlite/daos/ventas_dao.h"
 
 #include "core/async/clock.h"
@@ -46,6 +47,24 @@ QCoro::Task<Configuracion> SqliteSalesStore::saveSettingRow(Configuracion row, b
     if (!stored)
         throw SalesStoreError(QStringLiteral("La base de datos local no guardó la configuración ") + nombre);
     co_return *stored;
+}
+
+QCoro::Task<std::vector<SaleRegistrationEntry>> SqliteSalesStore::journalEntries() {
+    std::vector<SaleRegistrationEntry> entries = co_await SaleJournalDao(m_db).entries();
+    co_return entries;
+}
+
+QCoro::Task<std::optional<SaleRegistrationEntry>> SqliteSalesStore::journalEntry(qint64 corvaneId) {
+    std::optional<SaleRegistrationEntry> entry = co_await SaleJournalDao(m_db).entryOf(corvaneId);
+    co_return entry;
+}
+
+QCoro::Task<void> SqliteSalesStore::putJournalEntry(SaleRegistrationEntry entry) {
+    co_await SaleJournalDao(m_db).put(std::move(entry));
+}
+
+QCoro::Task<void> SqliteSalesStore::removeJournalEntry(qint64 corvaneId) {
+    co_await SaleJournalDao(m_db).remove(corvaneId);
 }
 
 } // namespace corvane

@@ -19,6 +19,10 @@ public:
     QCoro::Task<QList<Configuracion>> settingsRows(qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<std::optional<Configuracion>> settingRow(QString nombre, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<Configuracion> saveSettingRow(Configuracion row, bool exists) override;
+    QCoro::Task<std::vector<SaleRegistrationEntry>> journalEntries() override;
+    QCoro::Task<std::optional<SaleRegistrationEntry>> journalEntry(qint64 corvaneId) override;
+    QCoro::Task<void> putJournalEntry(SaleRegistrationEntry entry) override;
+    QCoro::Task<void> removeJournalEntry(qint64 corvaneId) override;
 
 private:
     CorvaneErpBd &m_db;

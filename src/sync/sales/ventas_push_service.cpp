@@ -1,7 +1,6 @@
 #include "sync/sales/ventas_push_service.h"
 
 #include "sync/sales/firebird_sales_store.h"
-#include "sync/sales/sale_registration_journal.h"
 #include "sync/sales/sales_failure.h"
 #include "sync/sales/sales_pause.h"
 #include "sync/sales/sqlite_sales_store.h"
@@ -38,12 +37,6 @@ std::shared_ptr<APIVelnor> makeClient(QList<Config> configs) {
     return std::make_shared<APIVelnor>(std::move(configs));
 }
 
-// A sale whose registration may have reached the ERP while its link is not stored: it is held.
-class SaleInDoubt : public Failure {
-public:
-    using Failure::Failure;
-};
-
 QString linkKey(const DocumentoFoliosOrigen &link) {
     if (link.corvaneFolio && !link.corvaneFolio->isEmpty())
         return *link.corvaneFolio;
@@ -60,8 +53,20 @@ VentasPushService::VentasPushService(CorvaneErpBd *sqliteDB, FirebirdBD *firebir
 
 VentasPushService::VentasPushService(std::shared_ptr<SalesStore> sqliteStore, std::shared_ptr<SalesStore> firebirdStore,
                                      CorvaneApiService &apiService, QList<Config> configs)
-    : m_sqliteStore(std::move(sqliteStore))
-    , m_firebirdStore(std::move(firebirdStore))
+    : VentasPushService(Configuration::useSyncService() ? std::move(firebirdStore) : std::move(sqliteStore), apiService,
+                        std::move(configs)) {
+    if (!m_store)
+        m_missingStore = Configuration::useSyncService()
+                             ? QStringLiteral("Base de datos no inicializada (Firebird): no se puede saber si la venta "
+                                              "ya tiene folio")
+                             : QStringLiteral("Base de datos no inicializada (SQLite): no se puede saber si la venta "
+                                              "ya tiene folio");
+}
+
+VentasPushService::VentasPushService(std::shared_ptr<SalesStore> store, CorvaneApiService &apiService,
+                                     QList<Config> configs)
+    : m_store(std::move(store))
+    , m_missingStore(QStringLiteral("Base de datos no inicializada: no se puede saber si la venta ya tiene folio"))
     , m_api(apiService)
     , m_erp(makeClient(std::move(configs))) {}
 
@@ -78,14 +83,9 @@ bool VentasPushService::isCancelled(const Venta &venta) {
 }
 
 SalesStore &VentasPushService::store() const {
-    const bool firebird = Configuration::useSyncService();
-    SalesStore *s = firebird ? m_firebirdStore.get() : m_sqliteStore.get();
-    if (!s)
-        throw SalesStoreError(firebird ? QStringLiteral("Base de datos no inicializada (Firebird): no se puede "
-                                                        "saber si la venta ya tiene folio")
-                                       : QStringLiteral("Base de datos no inicializada (SQLite): no se puede "
-                                                        "saber si la venta ya tiene folio"));
-    return *s;
+    if (!m_store)
+        throw SalesStoreError(m_missingStore);
+    return *m_store;
 }
 
 QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vector<Venta> ventas, bool isMobile) {
@@ -97,14 +97,19 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
         if (m_token)
             m_token->throwIfCancelled();
         std::exception_ptr failure;
+        bool held = false;
         VentaOutcome outcome;
         try {
             outcome = co_await procesarVenta(venta);
+        } catch (const SaleInDoubt &) {
+            failure = std::current_exception();
+            held = true;
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
             ++totals.errors;
+            totals.held += held ? 1 : 0;
             const QString text = salesFailureText(failure);
             logError(QStringLiteral("Error procesando venta ") + venta.noOrden + QStringLiteral(": ") + text, title,
                      venta.noOrden, text);
@@ -113,6 +118,8 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
         ++totals.processed;
         if (outcome.status == QLatin1String("enviada"))
             ++sent;
+        if (outcome.status == QLatin1String("velnor_sin_folio"))
+            ++totals.held;
         if (outcome.status == QLatin1String("skip_local") || outcome.status == QLatin1String("skip_remoto") ||
             outcome.status == QLatin1String("skip_cancelada"))
             ++omitted;
@@ -123,6 +130,11 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
                 .arg(omitted)
                 .arg(totals.errors),
             title);
+    if (totals.held > 0)
+        logWarning(QStringLiteral("Ventas retenidas (pudieron quedar registradas en Velnor sin folio): %1. Revíselas "
+                                  "en Velnor y libérelas desde la pantalla de ventas si no están registradas.")
+                       .arg(totals.held),
+                   title);
     co_return totals;
 }
 
@@ -164,12 +176,19 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
         co_return VentaOutcome{QStringLiteral("skip_con_folio"), 0};
     }
 
-    // 2. A link is stored locally.
+    // 2. A link is stored locally. When the journal still holds the sale, the platform has not
+    //    accepted its link yet: post the local links again.
     const bool local = co_await tieneFolioLocal(venta.id);
     if (local) {
+        const std::optional<SaleRegistrationEntry> pending = co_await store().journalEntry(*venta.id);
+        if (pending) {
+            std::vector<DocumentoFoliosOrigen> links = co_await store().linksOf(*venta.id);
+            info(QStringLiteral("Venta ya tiene folio local sin confirmar en la plataforma - se envía el folio"), key);
+            VentaOutcome outcome =
+                co_await settleLinks(std::move(venta), std::move(links), true, QStringLiteral("folio_enviado"));
+            co_return outcome;
+        }
         warning(QStringLiteral("Venta ya tiene folio local - No se envía a Velnor"), key);
-        if (venta.id)
-            co_await forgetPending(*venta.id, key);
         co_return VentaOutcome{QStringLiteral("skip_local"), 0};
     }
 
@@ -214,12 +233,15 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
                       QStringLiteral(" no tiene id de la plataforma: no se puede guardar su folio ni saber si ya se "
                                      "registró, no se envía a Velnor"));
     const qint64 corvaneId = *venta.id;
-    SaleRegistrationJournal journal(store(), Preferences::empresaId(), Preferences::sucursalId());
 
-    // A registration begun earlier and never closed.
-    const std::optional<SaleRegistrationJournal::Entry> pending = co_await journal.entryOf(corvaneId);
+    // A registration begun earlier and not settled.
+    const std::optional<SaleRegistrationEntry> pending = co_await store().journalEntry(corvaneId);
     if (pending && !pending->links.empty()) {
-        VentaOutcome outcome = co_await recoverFromJournal(venta, pending->links);
+        warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya registrada en Velnor con folio ") +
+                    pending->links.front().erpFolio.value_or(QString()) +
+                    QStringLiteral(" sin folio local - se guarda el folio sin enviarla de nuevo"),
+                key);
+        VentaOutcome outcome = co_await settleLinks(venta, pending->links, false, QStringLiteral("folio_recuperado"));
         co_return outcome;
     }
     if (pending)
@@ -227,37 +249,41 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
                           QStringLiteral(" pudo quedar registrada en Velnor sin que llegara su folio (registro "
                                          "iniciado el ") +
                           pending->inicio.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                          (pending->motivo.isEmpty() ? QString() : QStringLiteral("; ") + pending->motivo) +
                           QStringLiteral("). No se envía de nuevo para no duplicarla: revise la venta en Velnor y "
-                                         "registre su folio en la plataforma."));
+                                         "registre su folio en la plataforma, o libérela si no está registrada."));
     if (m_erpUnreachable)
         throw Failure(QStringLiteral("Velnor no respondió a un registro anterior de esta sincronización; la venta ") +
                       key + QStringLiteral(" se enviará en la siguiente"));
 
-    SaleRegistrationJournal::Entry entry;
+    SaleRegistrationEntry entry;
     entry.corvaneId = corvaneId;
     entry.noOrden = key;
+    entry.empresaApiId = Preferences::empresaId();
+    entry.sucursalApiId = Preferences::sucursalId();
     entry.inicio = Clock::nowLocal();
-    co_await journal.put(entry);
 
+    // The entry goes in immediately before the post (after the conversion), so that a failure
+    // before it leaves nothing held.
+    bool noted = false;
+    const std::function<QCoro::Task<void>()> note = beforePostOperation(entry, &noted);
     std::exception_ptr failure;
     std::vector<DocumentoFoliosOrigen> links;
-    bool certainlyNotRegistered = false;
+    SalePostOutcome fate = SalePostOutcome::unknown;
     try {
-        links = co_await postToErp(venta);
+        links = co_await postToErp(venta, note);
     } catch (const SalePostException &e) {
         failure = std::current_exception();
-        certainlyNotRegistered = e.certainlyNotRegistered();
-        if (!certainlyNotRegistered)
-            m_erpUnreachable = true;
+        fate = e.outcome();
     } catch (...) {
         failure = std::current_exception();
-        m_erpUnreachable = true;
     }
     if (failure) {
         const QString text = salesFailureText(failure);
-        if (certainlyNotRegistered) {
+        const bool unknown = noted && fate == SalePostOutcome::unknown;
+        if (noted && !unknown) {
             try {
-                co_await journal.remove(corvaneId);
+                co_await store().removeJournalEntry(corvaneId);
             } catch (...) {
                 // The entry stays: the sale is held until someone checks it, never posted twice.
                 error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
@@ -273,83 +299,100 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
             error(QStringLiteral("Productos no encontrados en Velnor: ") + text, key);
         else
             error(QStringLiteral("Error al procesar venta: ") + text, key);
-        std::rethrow_exception(failure);
+        if (!unknown)
+            std::rethrow_exception(failure);
+        m_erpUnreachable = true;
+        entry.motivo = text;
+        co_await noteReason(entry);
+        warning(QStringLiteral("Venta ") + key +
+                    QStringLiteral(" retenida: Velnor pudo registrarla sin que llegara su folio; no se enviará de "
+                                   "nuevo hasta encontrar su folio o liberarla. Motivo: ") +
+                    text,
+                key);
+        throw SaleInDoubt(text.startsWith(QLatin1String("Exception: ")) ? text.mid(11) : text);
     }
 
     if (links.empty()) {
         // The ERP took the sale and named no document: the entry stays, so it is never posted again.
         logError(QStringLiteral("No se pudo registrar la venta en el ERP - Velnor no devolvió folios"),
                  QStringLiteral("VentaPushService"), key);
+        entry.motivo = QStringLiteral("Velnor aceptó la venta sin devolver folio");
+        co_await noteReason(entry);
         co_return VentaOutcome{QStringLiteral("velnor_sin_folio"), 0};
     }
 
-    bool allStored = true;
-    for (const DocumentoFoliosOrigen &link : links) {
-        const bool stored = co_await sincronizarFolioLocal(link);
-        allStored = allStored && stored;
+    // The ERP's answer goes into the entry first, so that later pushes store and post the links
+    // without posting the sale again, whatever fails from here on.
+    entry.links = links;
+    try {
+        co_await store().putJournalEntry(entry);
+    } catch (...) {
+        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
+                  salesFailureText(std::current_exception()),
+              key);
     }
-    if (!allStored) {
-        // Keep the ERP's answer in the entry, so a later push stores the links without posting
-        // the sale again.
-        entry.links = links;
-        try {
-            co_await journal.put(entry);
-        } catch (...) {
-            error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
-                      salesFailureText(std::current_exception()),
-                  key);
+    VentaOutcome outcome = co_await settleLinks(std::move(venta), std::move(links), false, QStringLiteral("enviada"));
+    info(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") +
+             entry.links.front().erpFolio.value_or(QString()),
+         key);
+    co_return outcome;
+}
+
+QCoro::Task<VentaOutcome> VentasPushService::settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links,
+                                                         bool storedLocally, QString status) {
+    const QString key = venta.noOrden;
+    const QString folio = links.empty() ? QString() : links.front().erpFolio.value_or(QString());
+    bool allStored = true;
+    if (!storedLocally) {
+        for (const DocumentoFoliosOrigen &link : links) {
+            const bool stored = co_await sincronizarFolioLocal(link);
+            allStored = allStored && stored;
         }
     }
+    bool allPosted = true;
     for (const DocumentoFoliosOrigen &link : links) {
         const Operation post = postOperation(link, key);
-        co_await reintentos(post);
+        const RetryResult result = co_await reintentos(post);
+        allPosted = allPosted && result.ok;
     }
-
     if (!allStored)
-        throw Failure(QStringLiteral("La venta ") + key + QStringLiteral(" se registró en Velnor con folio ") +
-                      links.front().erpFolio.value_or(QString()) +
+        throw Failure(QStringLiteral("La venta ") + key + QStringLiteral(" se registró en Velnor con folio ") + folio +
                       QStringLiteral(", pero su folio no se pudo guardar localmente; se guardará en la siguiente "
                                      "sincronización"));
+    if (!allPosted)
+        throw Failure(QStringLiteral("La venta ") + key + QStringLiteral(" se registró en Velnor con folio ") + folio +
+                      QStringLiteral(", pero la plataforma no aceptó su folio; se enviará de nuevo en la siguiente "
+                                     "sincronización"));
     try {
-        co_await journal.remove(corvaneId);
+        co_await store().removeJournalEntry(*venta.id);
     } catch (...) {
         error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
                   salesFailureText(std::current_exception()),
               key);
     }
-    info(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") +
-             links.front().erpFolio.value_or(QString()),
-         key);
-    co_return VentaOutcome{QStringLiteral("enviada"), int(links.size())};
+    co_return VentaOutcome{status, int(links.size())};
 }
 
-QCoro::Task<VentaOutcome> VentasPushService::recoverFromJournal(Venta venta, std::vector<DocumentoFoliosOrigen> links) {
-    const QString key = venta.noOrden;
-    warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya registrada en Velnor con folio ") +
-                links.front().erpFolio.value_or(QString()) +
-                QStringLiteral(" sin folio local - se guarda el folio sin enviarla de nuevo"),
-            key);
-    bool allStored = true;
-    for (const DocumentoFoliosOrigen &link : links) {
-        const bool stored = co_await sincronizarFolioLocal(link);
-        allStored = allStored && stored;
+QCoro::Task<void> VentasPushService::noteBeforePost(SaleRegistrationEntry entry, bool *written) {
+    co_await store().putJournalEntry(std::move(entry));
+    *written = true;
+}
+
+QCoro::Task<void> VentasPushService::noteReason(SaleRegistrationEntry entry) {
+    const QString key = entry.noOrden;
+    try {
+        co_await store().putJournalEntry(std::move(entry));
+    } catch (...) {
+        // The entry written before the post stays: the sale is held all the same.
+        error(QStringLiteral("No se pudo anotar el motivo en el registro pendiente: ") +
+                  salesFailureText(std::current_exception()),
+              key);
     }
-    for (const DocumentoFoliosOrigen &link : links) {
-        const Operation post = postOperation(link, key);
-        co_await reintentos(post);
-    }
-    if (!allStored)
-        throw Failure(QStringLiteral("El folio de la venta ") + key +
-                      QStringLiteral(" sigue sin poder guardarse localmente"));
-    SaleRegistrationJournal journal(store(), Preferences::empresaId(), Preferences::sucursalId());
-    co_await journal.remove(*venta.id);
-    co_return VentaOutcome{QStringLiteral("folio_recuperado"), int(links.size())};
 }
 
 QCoro::Task<void> VentasPushService::forgetPending(qint64 corvaneId, QString key) {
     try {
-        SaleRegistrationJournal journal(store(), Preferences::empresaId(), Preferences::sucursalId());
-        co_await journal.remove(corvaneId);
+        co_await store().removeJournalEntry(corvaneId);
     } catch (...) {
         error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
                   salesFailureText(std::current_exception()),
@@ -427,8 +470,13 @@ VentasPushService::Operation VentasPushService::postOperation(DocumentoFoliosOri
     return [this, link, noOrden]() { return postLink(link, noOrden); };
 }
 
-QCoro::Task<std::vector<DocumentoFoliosOrigen>> VentasPushService::postToErp(Venta venta) {
-    std::vector<DocumentoFoliosOrigen> links = co_await m_erp->postVenta(std::move(venta));
+std::function<QCoro::Task<void>()> VentasPushService::beforePostOperation(SaleRegistrationEntry entry, bool *written) {
+    return [this, entry, written]() { return noteBeforePost(entry, written); };
+}
+
+QCoro::Task<std::vector<DocumentoFoliosOrigen>>
+VentasPushService::postToErp(Venta venta, std::function<QCoro::Task<void>()> beforePost) {
+    std::vector<DocumentoFoliosOrigen> links = co_await m_erp->postVenta(std::move(venta), std::move(beforePost));
     co_return links;
 }
 

@@ -4,8 +4,10 @@
 #include "sync/job/mutex_job.h"
 #include "sync/sales/sales_store.h"
 
+#include "core/helpers/failure.h"
 #include "core/settings/config.h"
 #include "records/documento_folios_origen.h"
+#include "records/sale_registration_entry.h"
 #include "records/venta.h"
 
 #include <QCoro/QCoroTask>
@@ -34,32 +36,51 @@ struct VentaOutcome {
 // The totals of a pushed list.
 struct VentasPushTotals {
     int processed = 0; // sales handled without a failure, sent or not
-    int errors = 0;
+    int errors = 0;    // sales that failed, held ones included
+    int held = 0;      // sales held because their registration in the ERP may have happened
+};
+
+// A sale whose registration in the ERP may have happened while no folio link says so: it is
+// held (never posted again) until its link is found or a person releases it. Its text is the
+// reason.
+class SaleInDoubt : public Failure {
+public:
+    using Failure::Failure;
 };
 
 // Brings platform sales that are stored locally into the ERP, one at a time, and keeps their
 // folio links locally and on the platform.
 //
 // No sale is registered twice. A sale is posted to the ERP only when it carries no link, none is
-// stored locally, the platform's link lookup answered "none" and no earlier registration of it
-// is pending; every failed or unreadable lookup skips the sale for this push. Before the post
-// the sale is entered in the registration journal (SaleRegistrationJournal) of the local store;
-// the entry goes once its link is stored locally, or once the ERP certainly took nothing. All
-// pushes of the program (periodic passes, the one-sale sync of the sales screen) take the same
-// lock, one sale at a time.
+// stored locally, the platform's link lookup answered "none" and the registration journal of
+// the store holds no entry of it; every failed or unreadable lookup skips the sale for this
+// push. The journal entry is written immediately before the post (after the conversion) and
+// removed once the link is stored locally and accepted by the platform, or once the ERP
+// certainly refused or never received the post. An entry without links (the outcome of the
+// post is unknown) holds the sale until a link is found locally or on the platform, or a person
+// releases it (HeldSales); an entry with links (the ERP answered) makes later pushes store and
+// post those links until the platform accepts them. All pushes of the program (periodic passes,
+// the one-sale sync of the sales screen, the held-sales release) take the same lock, one sale at
+// a time.
+//
+// The store is picked once, when the push service is made: a change of operating mode takes
+// effect with the next push service.
 //
 // Log entries: title "DESKTOP_SYNC_SALES" and the order number as key, unless said otherwise.
 class VentasPushService {
 public:
     static constexpr int kAttempts = 3;
 
-    // The store of the current mode (Configuration::useSyncService, read at each use). Builds
-    // the ERP client from the entries, with no token saver.
+    // The store of the current mode (Configuration::useSyncService, read once here). Builds the
+    // ERP client from the entries, with no token saver.
     VentasPushService(CorvaneErpBd *sqliteDB, FirebirdBD *firebirdDB, CorvaneApiService &apiService,
                       QList<Config> configs);
-    // With the stores given as they are (tests put a store with injected faults here).
+    // With the stores given as they are (tests put a store with injected faults here); the
+    // mode is read once here as well.
     VentasPushService(std::shared_ptr<SalesStore> sqliteStore, std::shared_ptr<SalesStore> firebirdStore,
                       CorvaneApiService &apiService, QList<Config> configs);
+    // On the one store that a pass picked when it started.
+    VentasPushService(std::shared_ptr<SalesStore> store, CorvaneApiService &apiService, QList<Config> configs);
     virtual ~VentasPushService();
     VentasPushService(const VentasPushService &) = delete;
     VentasPushService &operator=(const VentasPushService &) = delete;
@@ -68,10 +89,11 @@ public:
     // of one); a cancelled token ends the push with CancelledSyncException.
     void setCancellationToken(std::shared_ptr<CancellationToken> token) { m_token = std::move(token); }
 
-    // Pushes the sales in order; (processed, errors). Never fails for a failing sale.
+    // Pushes the sales in order. Never fails for a failing sale.
     QCoro::Task<VentasPushTotals> enviarVentasPendientes(std::vector<Venta> ventas, bool isMobile = false);
-    // Decides and does one sale. Fails when a link lookup fails, the sale's registration is
-    // pending from an earlier attempt, the local store is missing, or the registration failed.
+    // Decides and does one sale. Fails when a link lookup fails, the sale is held (SaleInDoubt),
+    // the local store is missing, the registration failed, or a link of a registered sale could
+    // not be stored locally or was not accepted by the platform (it is tried again later).
     QCoro::Task<VentaOutcome> procesarVenta(Venta venta);
 
     // A sale counts as cancelled when its status, upper-cased, is "CANCELADO", "CANCELADA" or "C".
@@ -79,10 +101,14 @@ public:
     // The lock every push of the program takes per sale.
     static MutexJob &pushLock();
     APIVelnor &erpClient() { return *m_erp; }
+    // The store this push works on (none when the mode's store was not given).
+    std::shared_ptr<SalesStore> salesStore() const { return m_store; }
 
 protected:
-    // Registers the sale in the ERP (APIVelnor::postVenta); a seam for tests.
-    virtual QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta venta);
+    // Registers the sale in the ERP (APIVelnor::postVenta, which calls `beforePost` right
+    // before the post); a seam for tests.
+    virtual QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta venta,
+                                                                      std::function<QCoro::Task<void>()> beforePost);
 
 private:
     struct RetryResult {
@@ -94,7 +120,14 @@ private:
     SalesStore &store() const;
     QCoro::Task<VentaOutcome> decide(Venta venta);
     QCoro::Task<VentaOutcome> registerSale(Venta venta);
-    QCoro::Task<VentaOutcome> recoverFromJournal(Venta venta, std::vector<DocumentoFoliosOrigen> links);
+    // Stores the links locally (unless `storedLocally`) and posts them to the platform; removes
+    // the sale's journal entry once both are done, else fails.
+    QCoro::Task<VentaOutcome> settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links, bool storedLocally,
+                                          QString status);
+    // Writes the journal entry of a sale about to be posted and marks `*written`.
+    QCoro::Task<void> noteBeforePost(SaleRegistrationEntry entry, bool *written);
+    // Records why a held sale's outcome is unknown (failures only logged).
+    QCoro::Task<void> noteReason(SaleRegistrationEntry entry);
     QCoro::Task<bool> tieneFolioLocal(std::optional<qint64> corvaneId);
     QCoro::Task<bool> sincronizarFolioLocal(DocumentoFoliosOrigen link);
     QCoro::Task<std::optional<DocumentoFoliosOrigen>> getFolioRemoto(Venta venta);
@@ -102,13 +135,15 @@ private:
     // The retried operations, built outside the coroutines.
     Operation cancelOperation(Venta venta);
     Operation postOperation(DocumentoFoliosOrigen link, QString noOrden);
+    std::function<QCoro::Task<void>()> beforePostOperation(SaleRegistrationEntry entry, bool *written);
     QCoro::Task<void> cancelInErp(Venta venta);
     QCoro::Task<void> postLink(DocumentoFoliosOrigen link, QString noOrden);
-    // Removes a stale journal entry of a sale that has a link now (failures only logged).
+    // Removes the journal entry of a sale whose link was found locally or on the platform
+    // (failures only logged).
     QCoro::Task<void> forgetPending(qint64 corvaneId, QString key);
 
-    std::shared_ptr<SalesStore> m_sqliteStore;
-    std::shared_ptr<SalesStore> m_firebirdStore;
+    std::shared_ptr<SalesStore> m_store;
+    QString m_missingStore; // the error text when m_store is none
     CorvaneApiService &m_api;
     std::shared_ptr<APIVelnor> m_erp;
     // Set when a post went unanswered: the later sales of this push are not posted.

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -225,10 +226,33 @@ TEST_F(HttpClientTest, TransportFailuresAreClassifiedInSpanish) {
     EXPECT_FALSE(r1.answered());
     EXPECT_TRUE(r1.errorText.startsWith("No se pudo conectar")) << r1.errorText.toStdString();
     EXPECT_FALSE(r1.errorText.contains("password=p"));
+    EXPECT_TRUE(r1.notSent) << "no connection: the request never left";
 
     HttpRequest invalid;
     invalid.url = joinUrl("", "Login/Login");
     const HttpResponse r2 = send(invalid);
     EXPECT_EQ(r2.error, TransportError::invalidUrl);
     EXPECT_TRUE(r2.errorText.startsWith("La dirección no es válida"));
+    EXPECT_TRUE(r2.notSent);
+
+    // A server that reads the request and closes without answering: it may have acted on it.
+    QTcpServer closer;
+    ASSERT_TRUE(closer.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&closer, &QTcpServer::newConnection, &closer, [&closer] {
+        while (QTcpSocket *socket = closer.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->close();
+                socket->deleteLater();
+            });
+        }
+    });
+    HttpRequest lost;
+    lost.method = "POST";
+    lost.url = QUrl(QStringLiteral("http://127.0.0.1:%1/sale").arg(closer.serverPort()));
+    lost.setJsonText(QStringLiteral("{\"id\":1}"));
+    lost.timeLimit = 10s;
+    const HttpResponse r3 = send(lost);
+    EXPECT_FALSE(r3.answered());
+    EXPECT_FALSE(r3.notSent) << r3.errorText.toStdString();
 }

@@ -73,10 +73,18 @@ TEST_F(SaleRegistration, RefusedPostsGiveTheErpsErrorTextAndWhatIsKnownOfTheDocu
          QStringLiteral("Exception: Cliente inválido"), SalePostOutcome::refused},
         {LoopbackReply::text("<html>error</html>", 400), QStringLiteral("Exception: <html>error</html>"),
          SalePostOutcome::refused},
+        // Every 4xx is the ERP's refusal, a conflict included.
         {LoopbackReply::json(Json{{"message", "Documento duplicado"}}, 409),
-         QStringLiteral("Exception: Documento duplicado"), SalePostOutcome::unknown},
+         QStringLiteral("Exception: Documento duplicado"), SalePostOutcome::refused},
+        // A 5xx in the ERP's own error form is a refusal; any other 5xx leaves the outcome open.
+        {LoopbackReply::json(Json{{"code", 500}, {"message", "Error al guardar"}, {"page", Json::array()}}, 500),
+         QStringLiteral("Exception: Error al guardar"), SalePostOutcome::refused},
         {LoopbackReply::json(Json{{"message", "Error interno"}}, 500), QStringLiteral("Exception: Error interno"),
          SalePostOutcome::unknown},
+        {LoopbackReply::text("<html>Bad Gateway</html>", 502, "text/html"),
+         QStringLiteral("Exception: <html>Bad Gateway</html>"), SalePostOutcome::unknown},
+        {LoopbackReply::json(Json{{"code", "x"}, {"page", "no es lista"}}, 503),
+         QStringLiteral(R"(Exception: {"code":"x","page":"no es lista"})"), SalePostOutcome::unknown},
         {LoopbackReply::empty(204), QStringLiteral("Exception: "), SalePostOutcome::unknown},
     };
     for (const Case &c : cases) {
@@ -94,6 +102,69 @@ TEST_F(SaleRegistration, RefusedPostsGiveTheErpsErrorTextAndWhatIsKnownOfTheDocu
     const auto [text, outcome] = failedPost(client, empty);
     EXPECT_EQ(text, QStringLiteral("Exception: La venta R-900 no tiene detalles"));
     EXPECT_EQ(outcome, SalePostOutcome::notSent);
+}
+
+TEST(SalePostOutcomeTest, OnlyAnAnswerlessOrUnreadableOutcomeIsUnknown) {
+    VelnorRestResult refusedConnection =
+        VelnorRestResult::transportFailure(QStringLiteral("No se pudo conectar"), ErpErrorKind::transport);
+    refusedConnection.notSent = true;
+    VelnorRestResult noToken = VelnorRestResult::transportFailure(QStringLiteral("sin token"), ErpErrorKind::noToken);
+    noToken.notSent = true;
+    const struct {
+        const char *name;
+        VelnorRestResult result;
+        SalePostOutcome outcome;
+    } cases[] = {
+        {"no connection", refusedConnection, SalePostOutcome::notSent},
+        {"no token", noToken, SalePostOutcome::notSent},
+        {"connection lost after writing",
+         VelnorRestResult::transportFailure(QStringLiteral("El servidor cerró la conexión"), ErpErrorKind::transport),
+         SalePostOutcome::unknown},
+        {"no answer in time", VelnorRestResult::transportFailure(QStringLiteral("Tiempo"), ErpErrorKind::timeout),
+         SalePostOutcome::unknown},
+        {"202", VelnorRestResult::success(202, QString(), QString(), std::nullopt), SalePostOutcome::unknown},
+        {"302", VelnorRestResult::httpFailure(302, QString()), SalePostOutcome::refused},
+        {"404", VelnorRestResult::httpFailure(404, QStringLiteral("<html/>")), SalePostOutcome::refused},
+        {"409", VelnorRestResult::httpFailure(409, QStringLiteral(R"({"code":409,"message":"x"})")),
+         SalePostOutcome::refused},
+        {"500 ERP", VelnorRestResult::httpFailure(500, QStringLiteral(R"({"code":500,"description":"x"})")),
+         SalePostOutcome::refused},
+        {"500 other", VelnorRestResult::httpFailure(500, QStringLiteral(R"({"error":"x"})")), SalePostOutcome::unknown},
+        {"504 empty", VelnorRestResult::httpFailure(504, QString()), SalePostOutcome::unknown},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(saleOutcomeOf(c.result), c.outcome) << c.name;
+}
+
+TEST_F(SaleRegistration, TheCallerIsToldImmediatelyBeforeThePostAndNeverForANotPostedSale) {
+    const auto client = saleClient();
+    int told = 0;
+    int postsWhenTold = -1;
+    int graphWhenTold = -1;
+    const APIVelnor::BeforeSalePost note = [&]() -> QCoro::Task<void> {
+        ++told;
+        postsWhenTold = sales.postCount();
+        graphWhenTold = int(erp.graphCalls().size());
+        co_return;
+    };
+    EXPECT_EQ(await(client->postVenta(order(), note)).size(), 1u);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(postsWhenTold, 0);
+    EXPECT_EQ(graphWhenTold, int(erp.graphCalls().size())) << "the conversion is done before";
+
+    Venta empty = order();
+    empty.ventaDetalles.clear();
+    EXPECT_THROW(await(client->postVenta(empty, note)), SalePostException);
+    EXPECT_EQ(told, 1);
+
+    // A failing note stops the post.
+    const APIVelnor::BeforeSalePost failing = []() -> QCoro::Task<void> {
+        throw std::runtime_error("registro no escrito");
+        co_return;
+    };
+    const int posts = sales.postCount();
+    EXPECT_THROW(await(client->postVenta(order(), failing)), std::runtime_error);
+    EXPECT_EQ(sales.postCount(), posts);
 }
 
 TEST_F(SaleRegistration, ARejectedTokenIsRenewedOnceAndThePostRepeated) {

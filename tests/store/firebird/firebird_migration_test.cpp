@@ -23,7 +23,8 @@ protected:
     // migration can touch.
     QStringList schema() {
         QStringList out;
-        for (const char *table : {"VENTAS", "ARTICULOS", "CATEGORIAS", "ETIQUETAS", "PUBLICACIONES_PENDIENTES"}) {
+        for (const char *table :
+             {"VENTAS", "ARTICULOS", "CATEGORIAS", "ETIQUETAS", "PUBLICACIONES_PENDIENTES", "VENTAS_REGISTRO_ERP"}) {
             const QString name = QString::fromLatin1(table);
             for (const QString &column : m_db.columns(name))
                 out << name + QLatin1Char('.') + column + QLatin1Char(' ') + m_db.columnType(name, column);
@@ -44,6 +45,7 @@ const QStringList kSuccessKeys = {
     QStringLiteral("FIREBIRD_MIGRATION_CATEGORIAS_TABLE_SUCCESS"),
     QStringLiteral("FIREBIRD_MIGRATION_ETIQUETAS_TABLE_SUCCESS"),
     QStringLiteral("FIREBIRD_MIGRATION_PENDIENTES_TABLE_SUCCESS"),
+    QStringLiteral("FIREBIRD_MIGRATION_VENTAS_REGISTRO_TABLE_SUCCESS"),
 };
 
 QStringList skipKeys() {
@@ -100,6 +102,45 @@ TEST_F(FirebirdMigrationTest, AddsColumnsAndTablesOnceAndChangesNothingTheSecond
     EXPECT_EQ(schema(), after);
     // The migrated schema is exactly the one the other suites work on.
     EXPECT_EQ(m_db.columns(QStringLiteral("ARTICULOS")).size(), 14);
+}
+
+TEST_F(FirebirdMigrationTest, TheSaleJournalRowsMoveIntoTheirTableOnce) {
+    ASSERT_TRUE(m_db.reset(FirebirdTestDb::Schema::base));
+    const QString held = R"([{"id":601,"o":"N-601","t":"2025-03-05T09:07:00"},)"
+                         R"({"id":602,"o":"N-602","t":"2025-03-05T09:08:00","l":[["DOC-1","VTA-1","F-602"]]}])";
+    ASSERT_TRUE(m_db.exec(QStringLiteral("INSERT INTO CONFIGURACIONES (NOMBRE, VALOR, EMPRESA_API_ID, "
+                                         "SUCURSAL_API_ID) VALUES ('VENTAS_REGISTRO_ERP_PENDIENTE', '") +
+                          held + QStringLiteral("', 3, 5)")));
+    ASSERT_TRUE(m_db.exec(QStringLiteral("INSERT INTO CONFIGURACIONES (NOMBRE, VALOR, EMPRESA_API_ID, "
+                                         "SUCURSAL_API_ID) VALUES ('VENTAS_REGISTRO_ERP_PENDIENTE', 'no es una "
+                                         "lista', 4, 6)")));
+    ASSERT_TRUE(m_db.exec(QStringLiteral("INSERT INTO CONFIGURACIONES (NOMBRE, VALOR, EMPRESA_API_ID, "
+                                         "SUCURSAL_API_ID) VALUES ('SYNC_VENTAS', 'S', 3, 5)")));
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(run(store().migrateToVersion2()));
+
+    std::vector<SaleRegistrationEntry> entries = run(store().getSaleJournal());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].corvaneId, 601);
+    EXPECT_EQ(entries[0].noOrden, QStringLiteral("N-601"));
+    EXPECT_EQ(entries[0].empresaApiId, 3);
+    EXPECT_EQ(entries[0].sucursalApiId, 5);
+    EXPECT_EQ(entries[0].inicio.date(), QDate(2025, 3, 5));
+    EXPECT_EQ(entries[0].inicio.time(), QTime(9, 7));
+    EXPECT_TRUE(entries[0].held());
+    ASSERT_EQ(entries[1].links.size(), 1u);
+    EXPECT_EQ(entries[1].links[0].erpFolio, QStringLiteral("VTA-1"));
+    EXPECT_EQ(m_db.count(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACIONES WHERE NOMBRE = "
+                                        "'VENTAS_REGISTRO_ERP_PENDIENTE'")),
+              1)
+        << "the unreadable row stays for a person to look at";
+    EXPECT_EQ(countWithKey(QStringLiteral("FIREBIRD_MIGRATION_VENTAS_REGISTRO_MOVED")), 1);
+
+    // Released meanwhile, then migrated again: moved once, it does not come back.
+    EXPECT_TRUE(run(store().removeSaleJournalEntry(601)));
+    EXPECT_TRUE(run(store().migrateToVersion2()));
+    EXPECT_EQ(run(store().getSaleJournal()).size(), 1u);
+    EXPECT_EQ(m_db.count(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACIONES")), 2);
 }
 
 TEST_F(FirebirdMigrationTest, AMissingTableStopsTheMigrationAtThatStep) {

@@ -150,16 +150,29 @@ TEST_F(MigrationTest, VersionSixGetsOnlyEliminado) {
     EXPECT_EQ(columnsOf(raw, "articulos_table").last(), "eliminado");
 }
 
-TEST_F(MigrationTest, VersionSevenGetsOnlyThePendingPushTable) {
+TEST_F(MigrationTest, VersionSevenGetsOnlyTheTwoVersionEightTablesAndASecondOpeningChangesNothing) {
     makeOldFile(dbPath(), {.version = 7, .syncParcial = true, .actualizado = true});
-    db();
+    const QString dump = "SELECT type || '|' || name || '|' || ifnull(sql, '') FROM sqlite_master ORDER BY name";
+    QStringList afterFirst;
+    {
+        auto first = makeDb();
+        wait(first->customSelect("SELECT 1;"));
+        wait(first->close());
+        RawSqlite raw(dbPath());
+        EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
+        EXPECT_FALSE(columnsOf(raw, "articulos_table").contains("eliminado"));
+        EXPECT_EQ(columnsOf(raw, "publicaciones_pendientes_table"),
+                  QStringList({"id", "empresa_api_id", "sucursal_api_id", "clave_articulo", "tipo", "clave"}));
+        EXPECT_EQ(columnsOf(raw, "ventas_registro_erp_table").size(), 7);
+        // The rows already stored stay as they were.
+        EXPECT_EQ(raw.value("SELECT count(*) FROM articulos_table"), "2");
+        afterFirst = raw.rows(dump);
+    }
+    auto second = makeDb();
+    wait(second->customSelect("SELECT 1;"));
     RawSqlite raw(dbPath());
+    EXPECT_EQ(raw.rows(dump), afterFirst);
     EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
-    EXPECT_FALSE(columnsOf(raw, "articulos_table").contains("eliminado"));
-    EXPECT_EQ(columnsOf(raw, "publicaciones_pendientes_table"),
-              QStringList({"id", "empresa_api_id", "sucursal_api_id", "clave_articulo", "tipo", "clave"}));
-    // The rows already stored stay as they were.
-    EXPECT_EQ(raw.value("SELECT count(*) FROM articulos_table"), "2");
 }
 
 TEST_F(MigrationTest, VersionEightRunsNoStepAndASecondOpeningChangesNothing) {
@@ -247,6 +260,46 @@ TEST_F(MigrationTest, TwoObjectsOpeningOneOldFileAtOnceBothSucceed) {
         EXPECT_EQ(columnsOf(raw, "articulos_table").count("eliminado"), 1);
         EXPECT_EQ(raw.value("PRAGMA journal_mode"), "wal");
     }
+}
+
+TEST_F(MigrationTest, VersionSevenJournalRowsMoveIntoTheirTableOnce) {
+    makeOldFile(dbPath(), {.version = 7, .syncParcial = true, .actualizado = true, .eliminado = true});
+    {
+        RawSqlite raw(dbPath());
+        const QString held = R"([{"id":601,"o":"N-601","t":"2025-03-05T09:07:00"},)"
+                             R"({"id":602,"o":"N-602","t":"2025-03-05T09:08:00","l":[["DOC-1","VTA-1","F-602"]]}])";
+        raw.run("INSERT INTO configuraciones_table (empresa_api_id, sucursal_api_id, nombre, valor) VALUES "
+                "(3, 5, 'VENTAS_REGISTRO_ERP_PENDIENTE', '" +
+                held + "')");
+        raw.run("INSERT INTO configuraciones_table (empresa_api_id, sucursal_api_id, nombre, valor) VALUES "
+                "(4, 6, 'VENTAS_REGISTRO_ERP_PENDIENTE', 'no es una lista')");
+        raw.run("INSERT INTO configuraciones_table (empresa_api_id, sucursal_api_id, nombre, valor) VALUES "
+                "(3, 5, 'SYNC_VENTAS', 'S')");
+    }
+    const QString journal = "SELECT corvane_id || '|' || no_orden || '|' || empresa_api_id || '|' || "
+                            "sucursal_api_id || '|' || (inicio > 0) || '|' || folios FROM ventas_registro_erp_table "
+                            "ORDER BY corvane_id";
+    const QString rows =
+        "SELECT empresa_api_id || '|' || nombre || '|' || valor FROM configuraciones_table ORDER BY id";
+    {
+        auto first = makeDb();
+        wait(first->customSelect("SELECT 1;"));
+        wait(first->close());
+    }
+    {
+        RawSqlite raw(dbPath());
+        EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
+        EXPECT_EQ(raw.rows(journal),
+                  QStringList({"601|N-601|3|5|1|", R"(602|N-602|3|5|1|[["DOC-1","VTA-1","F-602"]])"}));
+        // The row that could not be read stays for a person to look at; the others are untouched.
+        EXPECT_EQ(raw.rows(rows), QStringList({"4|VENTAS_REGISTRO_ERP_PENDIENTE|no es una lista", "3|SYNC_VENTAS|S"}));
+        raw.run("DELETE FROM ventas_registro_erp_table WHERE corvane_id = 601"); // released meanwhile
+    }
+    auto second = makeDb();
+    wait(second->customSelect("SELECT 1;"));
+    RawSqlite raw(dbPath());
+    EXPECT_EQ(raw.rows(journal), QStringList({R"(602|N-602|3|5|1|[["DOC-1","VTA-1","F-602"]])"}))
+        << "moved once: a released entry does not come back";
 }
 
 } // namespace

@@ -199,7 +199,7 @@ const QString expectedPriceTrigger =
 
 using SchemaTest = SqliteTest;
 
-TEST_F(SchemaTest, NewFileHasVersionEightTenTablesAndTwoTriggers) {
+TEST_F(SchemaTest, NewFileHasVersionEightTenTablesTheSaleJournalAndTwoTriggers) {
     db();
     RawSqlite raw(dbPath());
     EXPECT_EQ(raw.value("PRAGMA user_version"), "8");
@@ -212,8 +212,13 @@ TEST_F(SchemaTest, NewFileHasVersionEightTenTablesAndTwoTriggers) {
     // The tables in schema order (creation order is rowid order in sqlite_master).
     QStringList created =
         raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
-    // The program's table of pushes not yet accepted by the platform comes last.
-    EXPECT_EQ(created, schemaOrder + QStringList({"publicaciones_pendientes_table"}));
+    // The program's table of pushes not yet accepted by the platform and the sales
+    // registration journal come last.
+    EXPECT_EQ(created, schemaOrder + QStringList({"publicaciones_pendientes_table", "ventas_registro_erp_table"}));
+    EXPECT_EQ(raw.rows("PRAGMA table_info('ventas_registro_erp_table')"),
+              QStringList({"0|corvane_id|INTEGER|1||1", "1|no_orden|TEXT|1|''|0", "2|empresa_api_id|INTEGER|1|0|0",
+                           "3|sucursal_api_id|INTEGER|1|0|0", "4|inicio|INTEGER|1|0|0", "5|motivo|TEXT|1|''|0",
+                           "6|folios|TEXT|1|''|0"}));
     EXPECT_EQ(raw.rows("SELECT name || '|' || sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid"),
               QStringList({"trg_existencias_set_anterior|" + expectedStockTrigger,
                            "trg_precios_set_anterior|" + expectedPriceTrigger}));

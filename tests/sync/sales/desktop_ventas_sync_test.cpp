@@ -75,6 +75,37 @@ TEST_P(DesktopVentasSync, APassFetchesWeeklyChunksHalfASecondApartStoresPushesAn
     EXPECT_EQ(stampRows(), 1);
 }
 
+TEST_P(DesktopVentasSync, APassCountsTheHeldSalesAndTheEngineListsAndReleasesThem) {
+    platformOrder(711, QStringLiteral("P-711"), 20);
+    platformOrder(712, QStringLiteral("P-712"), 21);
+    // An earlier post of P-711 went unanswered.
+    SaleRegistrationEntry entry;
+    entry.corvaneId = 711;
+    entry.noOrden = QStringLiteral("P-711");
+    entry.inicio = Clock::nowLocal().addDays(-1);
+    entry.motivo = QStringLiteral("Tiempo de espera agotado (120 s)");
+    waitTask(realStore->putJournalEntry(entry));
+
+    VentasSyncResult result = pass(true);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.syncedCount, 2);
+    EXPECT_EQ(result.heldCount, 1);
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("P-711")), 0);
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("P-712")), 1);
+
+    const std::vector<HeldSale> held = waitTask(engine->heldSales());
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].noOrden, QStringLiteral("P-711"));
+    EXPECT_EQ(held[0].since, entry.inicio);
+    EXPECT_EQ(held[0].motivo, entry.motivo);
+
+    waitTask(engine->releaseHeldSale(711, QStringLiteral("revisada: no está en Velnor")));
+    result = pass(true);
+    EXPECT_EQ(result.heldCount, 0);
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("P-711")), 1);
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("P-712")), 1);
+}
+
 TEST_P(DesktopVentasSync, APassByHandOrOneThatFetchedNothingWritesNoStamp) {
     EXPECT_TRUE(waitTask(engine->syncNow()).success);
     EXPECT_EQ(stampRows(), 0);

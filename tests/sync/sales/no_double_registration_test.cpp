@@ -10,10 +10,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Runs the journal write before the post at the production limits (the short limit is for the
+// post alone), then shortens them again.
+QCoro::Task<void> atProductionLimits(std::function<QCoro::Task<void>()> step) {
+    TimeLimits::setScaleForTests(1);
+    co_await step();
+    TimeLimits::setScaleForTests(0.002);
+}
+
 // A push whose ERP post alone runs under a short time limit (240 ms instead of 120 s), so an
-// unanswered post ends soon while every look-up before it keeps its production limit and
-// cannot run out on a busy machine. The requests sent while the limit is short are recorded:
-// the converter must already hold what the sale needs (warm it with the same products first).
+// unanswered post ends soon while every look-up before it (and the journal write right before
+// it) keeps its production limit and cannot run out on a busy machine. The requests sent while
+// the limit is short are recorded: the converter must already hold what the sale needs (warm
+// it with the same products first).
 class ShortPostLimitPush : public VentasPushService {
 public:
     ShortPostLimitPush(std::shared_ptr<SalesStore> sqliteStore, std::shared_ptr<SalesStore> firebirdStore,
@@ -24,13 +33,17 @@ public:
     QStringList sentUnderShortLimit;
 
 protected:
-    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta venta) override {
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta venta,
+                                                              std::function<QCoro::Task<void>()> beforePost) override {
         const QList<qsizetype> before = requestCounts();
         TimeLimits::setScaleForTests(0.002);
         std::exception_ptr failure;
         std::vector<DocumentoFoliosOrigen> links;
+        std::function<QCoro::Task<void>()> journalWrite;
+        if (beforePost)
+            journalWrite = [beforePost] { return atProductionLimits(beforePost); };
         try {
-            links = co_await VentasPushService::postToErp(std::move(venta));
+            links = co_await VentasPushService::postToErp(std::move(venta), std::move(journalWrite));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -118,7 +131,7 @@ TEST_P(NoDoubleRegistration, AFailedLocalLinkWriteIsAnErrorAndTheNextPassFindsTh
 
     EXPECT_EQ(process(newPush(), venta(604, QStringLiteral("N-604"))).status, QStringLiteral("skip_remoto"));
     EXPECT_EQ(localLinks(604).size(), 1u);
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(journal().empty());
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("N-604")), 1);
 }
 
@@ -126,7 +139,7 @@ TEST_P(NoDoubleRegistration, AFailedLocalWriteAndAFailedPlatformPostAreRepairedF
     store->failLinkWrites = 1;
     platform.fail("POST", QStringLiteral("/DocumentoFoliosOrigen"), PlatformFault::html500(), 3);
     EXPECT_THROW(process(newPush(), venta(605, QStringLiteral("N-605"))), std::exception);
-    ASSERT_EQ(journal().size(), 1);
+    ASSERT_EQ(journal().size(), 1u);
     EXPECT_EQ(journal()[0].links.size(), 1u);
 
     const VentaOutcome outcome = process(newPush(), venta(605, QStringLiteral("N-605")));
@@ -134,7 +147,7 @@ TEST_P(NoDoubleRegistration, AFailedLocalWriteAndAFailedPlatformPostAreRepairedF
     ASSERT_EQ(localLinks(605).size(), 1u);
     EXPECT_EQ(localLinks(605)[0].erpFolio, sales.registrations()[0].serieFolio);
     EXPECT_EQ(platformLinks(605), 1);
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(journal().empty());
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("N-605")), 1);
 }
 
@@ -172,7 +185,7 @@ TEST_P(NoDoubleRegistration, AnUnreadableLocalStoreSkipsEverySale) {
 }
 
 TEST_P(NoDoubleRegistration, AJournalThatCannotBeWrittenPostsNothing) {
-    store->failSettingWrites = 1;
+    store->failJournalWrites = 1;
     EXPECT_THROW(process(newPush(), venta(607, QStringLiteral("N-607"))), std::exception);
     EXPECT_EQ(sales.postCount(), 0);
     EXPECT_EQ(process(newPush(), venta(607, QStringLiteral("N-607"))).status, QStringLiteral("enviada"));
@@ -243,7 +256,7 @@ TEST_P(NoDoubleRegistration, AProgramStoppedBeforeTheErpsAnswerNeverPostsThatSal
     EXPECT_EQ(push.sentUnderShortLimit, QStringList{QStringLiteral("POST /api/sale/v1/sale")});
     EXPECT_EQ(first.errors, 3) << "the later sales of that push are not posted either";
     EXPECT_EQ(sales.registrations().size(), 1);
-    ASSERT_EQ(journal().size(), 1);
+    ASSERT_EQ(journal().size(), 1u);
     EXPECT_EQ(journal()[0].corvaneId, 601);
 
     // A new program on the same store, then passes.
@@ -262,7 +275,7 @@ TEST_P(NoDoubleRegistration, AProgramStoppedBeforeTheErpsAnswerNeverPostsThatSal
     // Once the link reaches the platform (checked by hand), the sale is settled.
     platform.addFolio(linkJson(601, sales.registrations()[0].id, sales.registrations()[0].serieFolio));
     EXPECT_EQ(process(newPush(), venta(601, QStringLiteral("N-601"))).status, QStringLiteral("skip_remoto"));
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(journal().empty());
 }
 
 TEST_P(NoDoubleRegistration, AProgramStoppedBetweenTheAnswerAndTheLinkWriteRecoversTheLink) {
@@ -280,6 +293,212 @@ TEST_P(NoDoubleRegistration, AProgramStoppedBetweenTheAnswerAndTheLinkWriteRecov
     EXPECT_EQ(platformLinks(608), 1);
     EXPECT_EQ(process(newPush(), venta(608, QStringLiteral("N-608"))).status, QStringLiteral("skip_local"));
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("N-608")), 1);
+}
+
+TEST_P(NoDoubleRegistration, ALinkThePlatformRefusedIsPostedAgainUntilAcceptedAndAFreshStoreFindsIt) {
+    // The platform refuses every link post of the first pass (three sales, three attempts each).
+    platform.fail("POST", QStringLiteral("/DocumentoFoliosOrigen"), PlatformFault::html500(), 9);
+    const VentasPushTotals first = waitTask(newPush().enviarVentasPendientes(three()));
+    EXPECT_EQ(first.errors, 3) << "a sale whose link did not reach the platform is not done";
+    for (qint64 id : {601, 602, 603})
+        EXPECT_EQ(platformLinks(id), 0);
+
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(waitTask(newPush().enviarVentasPendientes(three())).errors, 0);
+    for (qint64 id : {601, 602, 603})
+        EXPECT_EQ(platformLinks(id), 1) << id;
+    EXPECT_TRUE(journal().empty());
+
+    // Another installation on the same platform account: a fresh store.
+    std::shared_ptr<SalesStore> fresh;
+    std::unique_ptr<CorvaneErpBd> otherSqlite;
+    if (isFirebird()) {
+        waitTask(firebird->dispose());
+        ASSERT_TRUE(m_fbDb->reset(FirebirdTestDb::Schema::migrated)) << m_fbDb->error().toStdString();
+        const FirebirdTestConfig &c = m_fbDb->config();
+        ASSERT_TRUE(waitTask(firebird->connectAndVerify(c.database, c.host, c.password, c.port, c.user)));
+        fresh = std::make_shared<FirebirdSalesStore>(*firebird);
+    } else {
+        SqliteOptions options;
+        options.directory = m_dir.path() + QStringLiteral("/otra-pc");
+        otherSqlite = std::make_unique<CorvaneErpBd>(options);
+        fresh = std::make_shared<SqliteSalesStore>(*otherSqlite);
+    }
+    VentasPushService other(fresh, *api, configs());
+    const VentasPushTotals totals = waitTask(other.enviarVentasPendientes(three()));
+    EXPECT_EQ(totals.errors, 0);
+    for (qint64 id : {601, 602, 603})
+        EXPECT_EQ(waitTask(fresh->linksOf(id)).size(), 1u) << "copied from the platform";
+    for (const QString &o : threeOrders)
+        EXPECT_EQ(sales.registrationsOf(o), 1) << o.toStdString();
+    if (otherSqlite)
+        waitTask(otherSqlite->close());
+}
+
+TEST_P(NoDoubleRegistration, TheJournalEntryIsWrittenAfterTheConversionImmediatelyBeforeThePost) {
+    int graphAtWrite = -1;
+    int postsAtWrite = -1;
+    store->onJournalWrite = [&](const SaleRegistrationEntry &) {
+        if (graphAtWrite < 0) {
+            graphAtWrite = int(erp.graphCalls().size());
+            postsAtWrite = sales.postCount();
+        }
+    };
+    EXPECT_EQ(process(newPush(), venta(611, QStringLiteral("N-611"))).status, QStringLiteral("enviada"));
+    EXPECT_EQ(postsAtWrite, 0);
+    EXPECT_EQ(graphAtWrite, int(erp.graphCalls().size())) << "no conversion query after the entry";
+
+    // A conversion that fails (or a program stopped during it) leaves no entry behind.
+    store->journalWrites = 0;
+    Json order = orderJson(612, QStringLiteral("N-612"));
+    order["venta_Detalles"][0]["clave_Articulo"] = "NO-EXISTE";
+    EXPECT_THROW(process(newPush(), Venta::fromJson(order)), std::exception);
+    EXPECT_EQ(store->journalWrites, 0);
+    EXPECT_TRUE(journal().empty());
+    expectAtMostOnce({QStringLiteral("N-611"), QStringLiteral("N-612")});
+}
+
+TEST_P(NoDoubleRegistration, OnlyAnUnknownOutcomeHoldsASaleAndARefusalIsDecidedAgain) {
+    using Kind = ErpSaleDouble::PostFault::Kind;
+    const Json erpError500{
+        {"code", 500}, {"message", "Error al guardar"}, {"description", ""}, {"page", Json::array()}};
+    const Json erpError409{{"code", 409}, {"message", "Conflicto"}, {"description", ""}, {"page", Json::array()}};
+    struct Case {
+        const char *name;
+        ErpSaleDouble::PostFault fault;
+        bool held;
+    };
+    const std::vector<Case> cases{
+        {"4xx in the ERP's form", {Kind::reply, LoopbackReply::json(erpError409, 409)}, false},
+        {"4xx not in the ERP's form",
+         {Kind::reply, LoopbackReply::text("<html>Bad Request</html>", 400, "text/html")},
+         false},
+        {"5xx in the ERP's form", {Kind::reply, LoopbackReply::json(erpError500, 500)}, false},
+        {"5xx from a proxy",
+         {Kind::registerThenReply, LoopbackReply::text("<html>Bad Gateway</html>", 502, "text/html")},
+         true},
+        {"2xx without a folio", {Kind::registerThenReply, LoopbackReply::empty(202)}, true},
+        {"2xx unreadable", {Kind::registerThenReply, LoopbackReply::text("no es JSON", 201)}, true},
+    };
+    qint64 id = 620;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        const QString order = QStringLiteral("N-%1").arg(id);
+        sales.clearPostFaults();
+        sales.addPostFault(c.fault);
+        EXPECT_THROW(process(newPush(), venta(id, order)), std::exception);
+        std::optional<SaleRegistrationEntry> entry = waitTask(realStore->journalEntry(id));
+        EXPECT_EQ(entry.has_value(), c.held);
+        if (entry) {
+            EXPECT_EQ(entry->noOrden, order);
+            EXPECT_FALSE(entry->motivo.isEmpty()) << "the reason is kept";
+        }
+        // The next pass: a refusal is decided again (and registered), a held sale is not posted.
+        const int posts = sales.postCount();
+        if (c.held) {
+            EXPECT_THROW(process(newPush(), venta(id, order)), SaleInDoubt);
+            EXPECT_EQ(sales.postCount(), posts);
+        } else {
+            EXPECT_EQ(process(newPush(), venta(id, order)).status, QStringLiteral("enviada"));
+            EXPECT_EQ(sales.registrationsOf(order), 1);
+        }
+        EXPECT_LE(sales.registrationsOf(order), 1);
+    }
+    // The journal is no settings row.
+    for (const Configuracion &row : waitTask(realStore->settingsRows(kEmpresa, kSucursal)))
+        EXPECT_NE(row.nombre, kLegacySaleJournalRow);
+}
+
+TEST_P(NoDoubleRegistration, HeldSalesAreCountedListedAndReleasedOnlyByAPerson) {
+    // The post goes unanswered and, as a person then finds out, the ERP registered nothing.
+    TimeLimits::setScaleForTests(0.002); // the 120 s limit of the post becomes 240 ms
+    sales.addPostFault({ErpSaleDouble::PostFault::Kind::reply, LoopbackReply::noAnswer(), 1});
+    const VentasPushTotals first = waitTask(newPush().enviarVentasPendientes({venta(631, QStringLiteral("N-631"))}));
+    TimeLimits::setScaleForTests(1);
+    EXPECT_EQ(first.held, 1);
+    EXPECT_EQ(sales.postCount(), 1);
+
+    const VentasPushTotals second = waitTask(newPush().enviarVentasPendientes({venta(631, QStringLiteral("N-631"))}));
+    EXPECT_EQ(second.held, 1);
+    EXPECT_EQ(second.errors, 1);
+
+    HeldSales held(realStore);
+    const std::vector<HeldSale> list = waitTask(held.list());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].corvaneId, 631);
+    EXPECT_EQ(list[0].noOrden, QStringLiteral("N-631"));
+    EXPECT_TRUE(list[0].since.isValid());
+    EXPECT_TRUE(list[0].motivo.contains(QStringLiteral("Tiempo de espera agotado"))) << list[0].motivo.toStdString();
+
+    // A release needs a reason, and waits for the sale in hand.
+    EXPECT_THROW(waitTask(held.release(631, QStringLiteral("  "))), Failure);
+    MutexJob::Guard busy = waitTask(VentasPushService::pushLock().lock());
+    auto release = held.release(631, QStringLiteral("no está registrada en Velnor"));
+    spinFor(20);
+    EXPECT_EQ(journal().size(), 1u) << "the push lock is held: nothing released yet";
+    busy.unlock();
+    waitTask(std::move(release));
+    EXPECT_TRUE(journal().empty());
+    bool logged = false;
+    for (const LogEntry &e : AppLogger::instance().history())
+        logged = logged || (e.level == LogLevel::warning && e.key == QStringLiteral("N-631") &&
+                            e.message.contains(QStringLiteral("N-631")) &&
+                            e.message.contains(QStringLiteral("no está registrada en Velnor")));
+    EXPECT_TRUE(logged);
+    EXPECT_THROW(waitTask(held.release(631, QStringLiteral("otra vez"))), Failure) << "no longer held";
+
+    EXPECT_EQ(process(newPush(), venta(631, QStringLiteral("N-631"))).status, QStringLiteral("enviada"));
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("N-631")), 1);
+}
+
+TEST_P(NoDoubleRegistration, ALinkPendingOnThePlatformIsNeverReleased) {
+    platform.fail("POST", QStringLiteral("/DocumentoFoliosOrigen"), PlatformFault::html500(), 3);
+    EXPECT_THROW(process(newPush(), venta(641, QStringLiteral("N-641"))), Failure);
+    HeldSales held(realStore);
+    EXPECT_TRUE(waitTask(held.list()).empty()) << "its ERP answer is known: not held";
+    EXPECT_THROW(waitTask(held.release(641, QStringLiteral("no está registrada"))), Failure);
+    EXPECT_EQ(journal().size(), 1u);
+    EXPECT_EQ(process(newPush(), venta(641, QStringLiteral("N-641"))).status, QStringLiteral("folio_enviado"));
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("N-641")), 1);
+}
+
+TEST_P(NoDoubleRegistration, ManyHeldSalesNeverStopTheOthers) {
+    for (qint64 id = 1000; id < 1060; ++id) {
+        SaleRegistrationEntry e;
+        e.corvaneId = id;
+        e.noOrden = QStringLiteral("RETENIDA-%1").arg(id);
+        e.inicio = Clock::nowLocal();
+        e.motivo =
+            QStringLiteral("Tiempo de espera agotado (120 s) sin respuesta de http://127.0.0.1/api/sale/v1/sale");
+        waitTask(realStore->putJournalEntry(e));
+    }
+    const VentasPushTotals totals = waitTask(newPush().enviarVentasPendientes(three()));
+    EXPECT_EQ(totals.errors, 0);
+    for (const QString &o : threeOrders)
+        EXPECT_EQ(sales.registrationsOf(o), 1);
+    EXPECT_EQ(journal().size(), 60u);
+}
+
+TEST_P(NoDoubleRegistration, AModeSwitchDuringAPushKeepsTheJournalAndTheLinkInOneStore) {
+    // The other mode's store: a second SQLite file.
+    SqliteOptions options;
+    options.directory = m_dir.path() + QStringLiteral("/otro-modo");
+    CorvaneErpBd otherDb(options);
+    std::shared_ptr<SalesStore> other = std::make_shared<SqliteSalesStore>(otherDb);
+    std::shared_ptr<SalesStore> mine = store;
+    VentasPushService push(isFirebird() ? other : mine, isFirebird() ? mine : other, *api, configs());
+    store->onJournalWrite = [&](const SaleRegistrationEntry &) { Configuration::setUseSyncService(!isFirebird()); };
+
+    EXPECT_EQ(waitTask(push.procesarVenta(venta(651, QStringLiteral("N-651")))).status, QStringLiteral("enviada"));
+    Configuration::setUseSyncService(isFirebird());
+    EXPECT_EQ(localLinks(651).size(), 1u) << "the link is in the store the push started with";
+    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(waitTask(other->linksOf(651)).empty());
+    EXPECT_TRUE(waitTask(other->journalEntries()).empty());
+    EXPECT_EQ(process(newPush(), venta(651, QStringLiteral("N-651"))).status, QStringLiteral("skip_local"));
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("N-651")), 1);
+    waitTask(otherDb.close());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, NoDoubleRegistration,

@@ -30,7 +30,7 @@
 #include "store/sqlite/sqlite_options.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
 #include "sync/sales/firebird_sales_store.h"
-#include "sync/sales/sale_registration_journal.h"
+#include "sync/sales/held_sales.h"
 #include "sync/sales/sales_pause.h"
 #include "sync/sales/sqlite_sales_store.h"
 #include "sync/sales/ventas_push_service.h"
@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -75,7 +76,10 @@ public:
     int failLinkReads = 0;
     int failLinkWrites = 0;
     int failSettingWrites = 0;
+    int failJournalWrites = 0;
     int linkWrites = 0;
+    int journalWrites = 0;
+    int settingWrites = 0;
 
     QString name() const override { return m_inner->name(); }
     QCoro::Task<std::vector<DocumentoFoliosOrigen>> linksOf(qint64 corvaneId) override {
@@ -102,11 +106,32 @@ public:
         co_return row;
     }
     QCoro::Task<Configuracion> saveSettingRow(Configuracion row, bool exists) override {
+        ++settingWrites;
         if (take(failSettingWrites))
             throw SalesStoreError(QStringLiteral("no se pudo escribir (prueba)"));
         Configuracion stored = co_await m_inner->saveSettingRow(std::move(row), exists);
         co_return stored;
     }
+    QCoro::Task<std::vector<SaleRegistrationEntry>> journalEntries() override {
+        std::vector<SaleRegistrationEntry> entries = co_await m_inner->journalEntries();
+        co_return entries;
+    }
+    QCoro::Task<std::optional<SaleRegistrationEntry>> journalEntry(qint64 corvaneId) override {
+        std::optional<SaleRegistrationEntry> entry = co_await m_inner->journalEntry(corvaneId);
+        co_return entry;
+    }
+    QCoro::Task<void> putJournalEntry(SaleRegistrationEntry entry) override {
+        ++journalWrites;
+        if (onJournalWrite)
+            onJournalWrite(entry);
+        if (take(failJournalWrites))
+            throw SalesStoreError(QStringLiteral("no se pudo escribir el registro (prueba)"));
+        co_await m_inner->putJournalEntry(std::move(entry));
+    }
+    QCoro::Task<void> removeJournalEntry(qint64 corvaneId) override { co_await m_inner->removeJournalEntry(corvaneId); }
+
+    // Called at each journal write, before it is made (tests switch the mode here).
+    std::function<void(const SaleRegistrationEntry &)> onJournalWrite;
 
 private:
     static bool take(int &counter) {
@@ -274,10 +299,7 @@ protected:
     VentaOutcome process(VentasPushService &push, const Venta &v) { return waitTask(push.procesarVenta(v)); }
 
     std::vector<DocumentoFoliosOrigen> localLinks(qint64 corvaneId) { return waitTask(realStore->linksOf(corvaneId)); }
-    QList<SaleRegistrationJournal::Entry> journal() {
-        SaleRegistrationJournal j(*realStore, kEmpresa, kSucursal);
-        return waitTask(j.entries());
-    }
+    std::vector<SaleRegistrationEntry> journal() { return waitTask(realStore->journalEntries()); }
     // Links the platform holds for a sale.
     int platformLinks(qint64 corvaneId) const {
         int n = 0;

@@ -115,20 +115,35 @@ TEST_P(VentasPushOutcomes, ARegisteredSaleKeepsItsLinkLocallyAndOnThePlatform) {
     EXPECT_EQ(localLinks(509)[0].erpFolio, folio);
     EXPECT_EQ(localLinks(509)[0].erpId, sales.registrations()[0].id);
     EXPECT_EQ(platformLinks(509), 1);
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(journal().empty());
     EXPECT_TRUE(messages(QStringLiteral("O-509"))
                     .contains(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") + folio));
     EXPECT_TRUE(pauses().empty());
 }
 
-TEST_P(VentasPushOutcomes, AFolioPostThatFailsThreeTimesStillEndsSent) {
+TEST_P(VentasPushOutcomes, AFolioPostThatFailsThreeTimesIsNotDoneAndIsPostedByTheNextPush) {
     platform.fail("POST", QStringLiteral("/DocumentoFoliosOrigen"), PlatformFault::html500(), 3);
     VentasPushService &push = newPush();
-    EXPECT_EQ(process(push, venta(510, QStringLiteral("O-510"))).status, QStringLiteral("enviada"));
+    try {
+        process(push, venta(510, QStringLiteral("O-510")));
+        ADD_FAILURE() << "a sale whose link the platform refused is not done";
+    } catch (const Failure &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("la plataforma no aceptó su folio"))) << e.what();
+    }
     EXPECT_EQ(pauses(), (std::vector<std::chrono::milliseconds>{500ms, 2000ms}));
     EXPECT_EQ(countStartingWith(QStringLiteral("Reintentos agotados (3 intentos): ")), 1);
+    EXPECT_FALSE(messages(QStringLiteral("O-510")).join(QLatin1Char('\n')).contains(QStringLiteral("exitosamente")));
     EXPECT_EQ(platformLinks(510), 0);
     EXPECT_EQ(localLinks(510).size(), 1u);
+    ASSERT_EQ(journal().size(), 1u) << "the link is pending until the platform accepts it";
+    EXPECT_FALSE(journal()[0].held());
+
+    const VentaOutcome again = process(newPush(), venta(510, QStringLiteral("O-510")));
+    EXPECT_EQ(again.status, QStringLiteral("folio_enviado"));
+    EXPECT_EQ(platformLinks(510), 1);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(process(newPush(), venta(510, QStringLiteral("O-510"))).status, QStringLiteral("skip_local"));
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("O-510")), 1);
 
     // Two failures, then success: the third attempt posts it.
     pauses().clear();
@@ -154,7 +169,7 @@ TEST_P(VentasPushOutcomes, AConversionFailureIsLoggedTwiceCountedOnceAndLeavesNo
         << lines.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Error procesando venta O-512: ") + text));
     EXPECT_TRUE(messages().contains(QStringLiteral("Sync Velnor: 2 ventas | Enviadas=1 | Omitidas=0 | Errores=1")));
-    EXPECT_TRUE(journal().isEmpty()) << "nothing was posted: the sale may be tried again";
+    EXPECT_TRUE(journal().empty()) << "nothing was posted: the sale may be tried again";
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("O-512")), 0);
 }
 
@@ -166,7 +181,7 @@ TEST_P(VentasPushOutcomes, AnErpRefusalLeavesTheSaleFreeForTheNextPass) {
     EXPECT_THROW(process(push, venta(514, QStringLiteral("O-514"))), std::exception);
     EXPECT_TRUE(messages(QStringLiteral("O-514"))
                     .contains(QStringLiteral("Error al procesar venta: Exception: UnprocessableEntity")));
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(journal().empty());
     EXPECT_EQ(process(newPush(), venta(514, QStringLiteral("O-514"))).status, QStringLiteral("enviada"));
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("O-514")), 1);
 }
@@ -177,7 +192,11 @@ public:
     using VentasPushService::VentasPushService;
 
 protected:
-    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta) override { co_return {}; }
+    QCoro::Task<std::vector<DocumentoFoliosOrigen>> postToErp(Venta,
+                                                              std::function<QCoro::Task<void>()> beforePost) override {
+        co_await beforePost();
+        co_return {};
+    }
 };
 
 TEST_P(VentasPushOutcomes, AnErpAnswerWithoutFolioIsReportedAndTheSaleIsNotPostedAgain) {
@@ -187,7 +206,7 @@ TEST_P(VentasPushOutcomes, AnErpAnswerWithoutFolioIsReportedAndTheSaleIsNotPoste
               QStringLiteral("velnor_sin_folio"));
     EXPECT_TRUE(messages(QStringLiteral("O-515"))
                     .contains(QStringLiteral("No se pudo registrar la venta en el ERP - Velnor no devolvió folios")));
-    ASSERT_EQ(journal().size(), 1) << "the ERP may hold it: held until someone checks";
+    ASSERT_EQ(journal().size(), 1u) << "the ERP may hold it: held until someone checks";
     EXPECT_THROW(process(newPush(), venta(515, QStringLiteral("O-515"))), std::exception);
     EXPECT_EQ(sales.postCount(), 0);
 }
