@@ -7,6 +7,7 @@
 #include "state/configuracion_service.h"
 #include "state/engine_wiring.h"
 #include "state/login_form.h"
+#include "state/platform_branches.h"
 #include "state/settings_rows.h"
 #include "state/snackbar_service.h"
 #include "state/ui_state.h"
@@ -39,6 +40,7 @@ AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
     , m_stores(std::make_unique<AppStores>())
     , m_settings(std::make_unique<SettingsRows>(*m_stores, *m_ui, *m_messages))
     , m_loginForm(std::make_unique<LoginForm>(*m_messages))
+    , m_branches(std::make_unique<PlatformBranches>(*m_stores))
     , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>()) {
     connect(m_loginForm.get(), &LoginForm::signedIn, this, [this] { m_engines->session().changed(); });
 }

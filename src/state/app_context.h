@@ -11,6 +11,7 @@ namespace corvane {
 
 class AppStores;
 class LoginForm;
+class PlatformBranches;
 class SettingsRows;
 class SnackbarService;
 class UiState;
@@ -35,6 +36,7 @@ public:
     AppStores &stores() { return *m_stores; }
     SettingsRows &settings() { return *m_settings; }
     LoginForm &loginForm() { return *m_loginForm; }
+    PlatformBranches &branches() { return *m_branches; }
     EngineWiring &engines() { return *m_engines; }
 
     // The start-up wiring, once after the first frame: starts the migration, connects Firebird
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<AppStores> m_stores;
     std::unique_ptr<SettingsRows> m_settings;
     std::unique_ptr<LoginForm> m_loginForm;
+    std::unique_ptr<PlatformBranches> m_branches;
     std::unique_ptr<EngineWiring> m_engines;
     bool m_startedUp = false;
     bool m_settled = false;

@@ -5,14 +5,16 @@
 #include "platform/session_token.h"
 #include "state/login_form.h"
 #include "ui/kit/button_tooltip.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/input_check_box.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/popover_panel.h"
+#include "ui/kit/text_form_field.h"
 #include "ui/login/login_card.h"
 #include "ui/login/login_view.h"
 #include "ui/messages/snack_bar_overlay.h"
 #include "ui/shell/root_window.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -144,7 +146,8 @@ TEST_F(LoginScreenTest, EnterSignsInAndOpensTheApplication) {
     QLineEdit *password = card->field(QStringLiteral("contrasena"));
     QTest::keyClicks(password, QStringLiteral("Clave-1"));
     EXPECT_EQ(context().loginForm().password(), QStringLiteral("Clave-1")); // the shared field
-    card->findChild<QCheckBox *>()->setChecked(true);
+    card->rememberBox()->toggle();
+    EXPECT_TRUE(context().loginForm().saveName());
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return window->route() == QStringLiteral("app"); }));
     EXPECT_FALSE(card->isBusy());
@@ -235,6 +238,40 @@ TEST_F(LoginScreenTest, ThemeToggleSwitchesOncePerLock) {
     EXPECT_FALSE(AppTheme::isDark());
     EXPECT_FALSE(Configuration::modeDark());
     ASSERT_TRUE(waitFor([&] { return !view->themeLocked(); }));
+}
+
+// The card's kit controls take the colours of the theme switched to, and every button keeps its
+// label clear of its rounded ends.
+TEST_F(LoginScreenTest, CardFollowsTheThemeAndPadsItsButtons) {
+    LoginCard card(context().loginForm());
+    card.resize(card.sizeHint());
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(dark);
+        const ThemeData &theme = AppTheme::current();
+        TextFormField probe(QStringLiteral("Usuario"));
+        for (const QString &name : kFields) {
+            const InputDecoration &look = card.textField(name)->decoration();
+            EXPECT_EQ(look.fill, probe.decoration().fill) << name.toStdString();
+            EXPECT_EQ(look.enabledBorder, probe.decoration().enabledBorder) << name.toStdString();
+        }
+        // First the buttons rebuilt by the switch itself, then those of the other mode.
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                card.setRegisterMode(!card.registerMode());
+            KitButton *secondary = button(&card, "secondaryButton");
+            ASSERT_NE(secondary, nullptr);
+            SecondaryButtonOptions options;
+            options.text = secondary->look().label;
+            EXPECT_EQ(secondary->look().fill,
+                      resolvePrimaryButton(Buttons::secondaryOptions(options, theme), true, theme).fill);
+            for (KitButton *b : {button(&card, "primaryButton"), secondary}) {
+                const double label = QFontMetricsF(b->look().labelStyle.font()).horizontalAdvance(b->look().label);
+                EXPECT_GE(b->look().padHor, 12) << b->look().label.toStdString();
+                EXPECT_GE(b->sizeHint().width(), label + 2 * b->look().padHor) << b->look().label.toStdString();
+            }
+        }
+    }
 }
 
 TEST(SupportLinks, MailLinkIsPercentEncoded) {

@@ -81,7 +81,7 @@ InputCheckBox::InputCheckBox(std::function<void(bool)> onChanged, const QString 
         m_box = new CheckSquare(this);
         layout->addWidget(m_box);
     }
-    layout->addWidget(new AppTextLabel(SysText::textButton(label), row));
+    layout->addWidget(new AppTextLabel(SysText::textButton(label), row), 0, Qt::AlignVCenter);
     if (!options.description.isEmpty()) {
         layout->addSpacing(10);
         m_info = new InfoIcon(options.description, 22, AppTheme::current().iconColor, row);

@@ -35,10 +35,8 @@ TextFormField::TextFormField(const QString &label, const TextFieldOptions &optio
     , m_edit(new QLineEdit(m_box))
     , m_errorLabel(nullptr)
     , m_hidden(options.hiddenPassword) {
-    const bool dark = AppTheme::isDark();
-    m_decoration = InputDecorations::authInputDecoration(
-        dark ? std::optional<QColor>(Qt::white) : std::nullopt, options.hintText,
-        FieldValidation::label(label, options.isRequired), QString(), options.prefixIcon, options.suffixIcon);
+    m_label = label;
+    m_decoration = themedDecoration();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -109,11 +107,30 @@ TextFormField::TextFormField(const QString &label, const TextFieldOptions &optio
         if (m_options.onFieldSubmitted)
             m_options.onFieldSubmitted(m_edit->text());
     });
+    // A theme switch redraws the field in the new theme's colours.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
+        m_decoration = themedDecoration();
+        m_box->setLabel(m_decoration.label);
+        refreshLook();
+    });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(120);
     refreshLook();
     if (options.autovalidateMode == AutovalidateMode::always)
         validate();
+}
+
+InputDecoration TextFormField::themedDecoration() const {
+    const bool dark = AppTheme::isDark();
+    return InputDecorations::authInputDecoration(
+        dark ? std::optional<QColor>(Qt::white) : std::nullopt, m_options.hintText,
+        FieldValidation::label(m_label, m_options.isRequired), QString(), m_options.prefixIcon, m_options.suffixIcon);
+}
+
+void TextFormField::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshLook();
 }
 
 QString TextFormField::text() const {
@@ -134,6 +151,13 @@ bool TextFormField::validate() {
     m_errorLabel->setVisible(m_error && !m_error->isEmpty());
     refreshLook();
     return !m_error.has_value();
+}
+
+void TextFormField::resetValidation() {
+    m_error.reset();
+    m_errorLabel->setText(QString());
+    m_errorLabel->hide();
+    refreshLook();
 }
 
 bool TextFormField::isObscured() const {
@@ -177,7 +201,7 @@ void TextFormField::layoutEditor() {
 void TextFormField::refreshLook() {
     const ThemeData &theme = AppTheme::current();
     const bool focused = m_edit->hasFocus();
-    const bool enabled = m_options.enabled;
+    const bool enabled = m_options.enabled && isEnabled();
     OutlinedBox::Look look;
     look.fill = m_decoration.filled ? m_decoration.fill : QColor(Qt::transparent);
     look.radius = m_decoration.radius;

@@ -54,6 +54,8 @@ public:
 
     // Runs the validation rule and shows its verdict; true when valid.
     bool validate();
+    // Forgets the last verdict: no message, the normal outline.
+    void resetValidation();
     std::optional<QString> errorText() const { return m_error; }
     // The message line under the field (hidden when valid or when the message is empty).
     AppTextLabel *errorLabel() const { return m_errorLabel; }
@@ -67,12 +69,15 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refreshLook();
+    InputDecoration themedDecoration() const;
     void layoutEditor();
 
     TextFieldOptions m_options;
+    QString m_label;
     InputDecoration m_decoration;
     OutlinedBox *m_box;
     QLineEdit *m_edit;

@@ -2,24 +2,33 @@
 
 #include "core/preferences/preferences.h"
 #include "state/login_form.h"
+#include "ui/kit/app_text_label.h"
 #include "ui/kit/button_tooltip.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/input_check_box.h"
 #include "ui/kit/popover_panel.h"
+#include "ui/kit/text_form_field.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/design_scale.h"
 
-#include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace corvane {
+
+namespace {
+// Inner padding of the card's buttons, so that their labels keep clear of the rounded ends.
+constexpr double kButtonPadHor = 18;
+constexpr double kCardRadius = 12;
+} // namespace
 
 LoginCard::LoginCard(LoginForm &form, QWidget *parent)
     : QFrame(parent)
@@ -27,18 +36,23 @@ LoginCard::LoginCard(LoginForm &form, QWidget *parent)
     , m_title(new QLabel(this))
     , m_loginBox(new QWidget(this))
     , m_registerBox(new QWidget(this))
-    , m_remember(new QCheckBox(QStringLiteral("Recordar usuario"), this))
     , m_buttonRow(new QWidget(this))
     , m_waitNote(new QLabel(QStringLiteral("(Esto puede tardar unos segundos)"), this)) {
     setObjectName(QStringLiteral("loginCard"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    setAttribute(Qt::WA_StyledBackground, false);
+    // An elevated card: the theme's card colour with rounded corners and a soft shadow.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    setGraphicsEffect(shadow);
     const int width = std::clamp(qRound(DesignScale::scaled(800)), 350, 500);
     setFixedWidth(width);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(10);
+    layout->setContentsMargins(28, 22, 28, 24);
+    layout->setSpacing(14);
 
     auto *titleRow = new QHBoxLayout;
     QFont titleFont = m_title->font();
@@ -57,24 +71,32 @@ LoginCard::LoginCard(LoginForm &form, QWidget *parent)
     // Login mode.
     auto *loginLayout = new QVBoxLayout(m_loginBox);
     loginLayout->setContentsMargins(0, 0, 0, 0);
-    loginLayout->addWidget(makeField(QStringLiteral("usuario"), QStringLiteral("Usuario"), false));
-    loginLayout->addWidget(makeField(QStringLiteral("contrasena"), QStringLiteral("Contraseña"), true));
+    loginLayout->setSpacing(10);
+    loginLayout->addWidget(makeField(QStringLiteral("usuario"), QStringLiteral("Usuario"), {.submits = true}));
+    loginLayout->addWidget(
+        makeField(QStringLiteral("contrasena"), QStringLiteral("Contraseña"), {.hidden = true, .submits = true}));
+    // An empty stored value counts as false.
+    m_remember = new InputCheckBox([this](bool on) { m_form.setSaveName(on); }, QStringLiteral("Recordar usuario"),
+                                   m_form.saveName(), CheckBoxOptions{}, m_loginBox);
+    m_remember->setObjectName(QStringLiteral("rememberUser"));
     loginLayout->addWidget(m_remember);
     layout->addWidget(m_loginBox);
 
     // Register mode.
     auto *registerLayout = new QVBoxLayout(m_registerBox);
     registerLayout->setContentsMargins(0, 0, 0, 0);
-    registerLayout->addWidget(makeField(QStringLiteral("nombre"), QStringLiteral("Nombre Completo"), false));
+    registerLayout->setSpacing(10);
+    registerLayout->addWidget(makeField(QStringLiteral("nombre"), QStringLiteral("Nombre Completo"), {}));
     auto *pair = new QHBoxLayout;
-    pair->addWidget(makeField(QStringLiteral("rfc"), QStringLiteral("RFC"), false));
-    pair->addWidget(makeField(QStringLiteral("telefono"), QStringLiteral("Telefono"), false));
+    pair->setSpacing(12);
+    pair->addWidget(makeField(QStringLiteral("rfc"), QStringLiteral("RFC"), {}), 1, Qt::AlignTop);
+    pair->addWidget(makeField(QStringLiteral("telefono"), QStringLiteral("Telefono"), {.digits = true}), 1,
+                    Qt::AlignTop);
     registerLayout->addLayout(pair);
-    registerLayout->addWidget(makeField(QStringLiteral("correo"), QStringLiteral("Correo Electrónico"), false));
-    registerLayout->addWidget(makeField(QStringLiteral("clave"), QStringLiteral("Contraseña"), true));
-    registerLayout->addWidget(makeField(QStringLiteral("confirmar"), QStringLiteral("Confirmar Contraseña"), true));
-    field(QStringLiteral("telefono"))
-        ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    registerLayout->addWidget(makeField(QStringLiteral("correo"), QStringLiteral("Correo Electrónico"), {}));
+    registerLayout->addWidget(makeField(QStringLiteral("clave"), QStringLiteral("Contraseña"), {.hidden = true}));
+    registerLayout->addWidget(
+        makeField(QStringLiteral("confirmar"), QStringLiteral("Confirmar Contraseña"), {.hidden = true}));
     layout->addWidget(m_registerBox);
 
     auto *buttons = new QHBoxLayout(m_buttonRow);
@@ -96,48 +118,50 @@ LoginCard::LoginCard(LoginForm &form, QWidget *parent)
         if (password->text() != text)
             password->setText(text);
     });
-    m_remember->setChecked(m_form.saveName());
-    connect(m_remember, &QCheckBox::toggled, &m_form, &LoginForm::setSaveName);
-    connect(user, &QLineEdit::returnPressed, this, &LoginCard::submit);
-    connect(password, &QLineEdit::returnPressed, this, &LoginCard::submit);
+    connect(&m_form, &LoginForm::saveNameChanged, m_remember, [this](bool on) { m_remember->setValue(on); });
 
+    // The buttons take the colours of the theme they are built in: rebuild them on a switch.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
+        rebuildButtons();
+        update();
+    });
     setRegisterMode(false);
 }
 
-QWidget *LoginCard::makeField(const QString &name, const QString &label, bool hidden) {
+TextFormField *LoginCard::makeField(const QString &name, const QString &label, FieldKind kind) {
+    TextFieldOptions options;
+    options.isPassword = kind.hidden;
+    options.hiddenPassword = kind.hidden;
+    options.isNumeric = kind.digits;
+    if (kind.submits)
+        options.onFieldSubmitted = [this](const QString &) { submit(); };
+    if (name == QLatin1String("confirmar"))
+        options.validator = [this](const QString &text) { return checkConfirmation(text); };
     Field f;
     f.name = name;
-    f.box = new QWidget(this);
-    auto *column = new QVBoxLayout(f.box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto *caption = new QLabel(label + QStringLiteral(" *"), f.box);
-    column->addWidget(caption);
-    f.edit = new QLineEdit(f.box);
-    f.edit->setObjectName(name);
-    f.edit->setMinimumHeight(34);
-    if (hidden) {
-        f.edit->setEchoMode(QLineEdit::Password);
-        QAction *eye = f.edit->addAction(OutlineIcons::icon(OutlineIcon::eye, AppTheme::current().iconColor),
-                                         QLineEdit::TrailingPosition);
-        QLineEdit *edit = f.edit;
-        connect(eye, &QAction::triggered, edit, [edit, eye] {
-            const bool shown = edit->echoMode() == QLineEdit::Normal;
-            edit->setEchoMode(shown ? QLineEdit::Password : QLineEdit::Normal);
-            eye->setIcon(
-                OutlineIcons::icon(shown ? OutlineIcon::eye : OutlineIcon::eyeOff, AppTheme::current().iconColor));
-        });
-    }
-    column->addWidget(f.edit);
-    f.error = new QLabel(f.box);
-    f.error->setObjectName(name + QStringLiteral("Error"));
-    QPalette palette = f.error->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFFEF4444));
-    f.error->setPalette(palette);
-    f.error->hide();
-    column->addWidget(f.error);
+    f.input = new TextFormField(label, options, this);
+    f.input->setObjectName(name + QStringLiteral("Field"));
+    f.input->lineEdit()->setObjectName(name);
+    f.input->errorLabel()->setObjectName(name + QStringLiteral("Error"));
     m_fields.append(f);
-    return f.box;
+    return f.input;
+}
+
+std::optional<QString> LoginCard::checkConfirmation(const QString &text) const {
+    if (text.isEmpty())
+        return kConfirmEmpty;
+    const Field *password = find(QStringLiteral("clave"));
+    if (password && text != password->input->text())
+        return kMismatch;
+    return std::nullopt;
+}
+
+void LoginCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    painter.fillPath(shape, AppTheme::current().cardColor);
 }
 
 LoginCard::Field *LoginCard::find(const QString &name) {
@@ -162,12 +186,17 @@ QLineEdit *LoginCard::field(const QString &name) const {
         return panel ? panel->findChild<QLineEdit *>(QStringLiteral("urlTienda")) : nullptr;
     }
     const Field *f = find(name);
-    return f ? f->edit : nullptr;
+    return f ? f->input->lineEdit() : nullptr;
+}
+
+TextFormField *LoginCard::textField(const QString &name) const {
+    const Field *f = find(name);
+    return f ? f->input : nullptr;
 }
 
 QString LoginCard::errorOf(const QString &name) const {
     const Field *f = find(name);
-    return f && !f->error->isHidden() ? f->error->text() : QString();
+    return f ? f->input->errorText().value_or(QString()) : QString();
 }
 
 void LoginCard::setRegisterMode(bool on) {
@@ -180,17 +209,16 @@ void LoginCard::setRegisterMode(bool on) {
 }
 
 void LoginCard::clearErrors() {
-    for (Field &f : m_fields) {
-        f.error->clear();
-        f.error->hide();
-    }
+    for (Field &f : m_fields)
+        f.input->resetValidation();
 }
 
 void LoginCard::rebuildButtons() {
     QLayout *row = m_buttonRow->layout();
     while (QLayoutItem *item = row->takeAt(0)) {
         if (QWidget *w = item->widget(); w && w != m_waitNote) {
-            w->hide(); // gone from the screen now, deleted on the next turn
+            w->hide(); // gone from the screen and from look-ups now, deleted on the next turn
+            w->setObjectName(QString());
             w->deleteLater();
         }
         delete item;
@@ -198,6 +226,7 @@ void LoginCard::rebuildButtons() {
     PrimaryButtonOptions primary;
     primary.text = m_registerMode ? QStringLiteral("Crear Cuenta") : QStringLiteral("Ingresar");
     primary.isLoading = m_busy;
+    primary.padHor = kButtonPadHor;
     m_primary = Buttons::buttonPrimary([this] { submit(); }, primary);
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     if (!m_registerMode)
@@ -205,7 +234,9 @@ void LoginCard::rebuildButtons() {
     SecondaryButtonOptions secondary;
     secondary.text = m_registerMode ? QStringLiteral("¿Ya tienes una cuenta? Ingresa") : QStringLiteral("Crear Cuenta");
     secondary.enable = !m_busy;
-    m_secondary = Buttons::buttonSecundary([this] { setRegisterMode(!m_registerMode); }, secondary);
+    PrimaryButtonOptions secondaryLook = Buttons::secondaryOptions(secondary, AppTheme::current());
+    secondaryLook.padHor = kButtonPadHor;
+    m_secondary = Buttons::buttonPrimary([this] { setRegisterMode(!m_registerMode); }, secondaryLook);
     m_secondary->setObjectName(QStringLiteral("secondaryButton"));
     auto *box = static_cast<QHBoxLayout *>(row);
     box->addWidget(m_primary);
@@ -218,40 +249,20 @@ void LoginCard::rebuildButtons() {
 void LoginCard::setBusy(bool busy) {
     m_busy = busy;
     for (Field &f : m_fields)
-        f.edit->setEnabled(!busy);
+        f.input->setEnabled(!busy);
     m_remember->setEnabled(!busy);
     rebuildButtons();
 }
 
 bool LoginCard::validate() {
     clearErrors();
-    bool ok = true;
     const QStringList names =
-        m_registerMode ? QStringList{QStringLiteral("nombre"), QStringLiteral("rfc"), QStringLiteral("telefono"),
-                                     QStringLiteral("correo"), QStringLiteral("clave")}
+        m_registerMode ? QStringList{QStringLiteral("nombre"), QStringLiteral("rfc"),   QStringLiteral("telefono"),
+                                     QStringLiteral("correo"), QStringLiteral("clave"), QStringLiteral("confirmar")}
                        : QStringList{QStringLiteral("usuario"), QStringLiteral("contrasena")};
-    for (const QString &name : names) {
-        Field *f = find(name);
-        if (f->edit->text().isEmpty()) {
-            f->error->setText(kRequired);
-            f->error->show();
-            ok = false;
-        }
-    }
-    if (m_registerMode) {
-        Field *confirm = find(QStringLiteral("confirmar"));
-        const QString text = confirm->edit->text();
-        QString problem;
-        if (text.isEmpty())
-            problem = kConfirmEmpty;
-        else if (text != find(QStringLiteral("clave"))->edit->text())
-            problem = kMismatch;
-        if (!problem.isEmpty()) {
-            confirm->error->setText(problem);
-            confirm->error->show();
-            ok = false;
-        }
-    }
+    bool ok = true;
+    for (const QString &name : names)
+        ok = find(name)->input->validate() && ok;
     return ok;
 }
 
@@ -337,36 +348,43 @@ void LoginCard::runRegister() {
 
 void LoginCard::clearFields() {
     for (const char *name : {"nombre", "rfc", "telefono", "correo", "clave", "confirmar"})
-        find(QString::fromLatin1(name))->edit->clear();
+        find(QString::fromLatin1(name))->input->setText(QString());
 }
 
 QWidget *LoginCard::buildStoreUrlPanel(PopoverPanel &panel) {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
+    layout->setSpacing(12);
     auto *title = new QLabel(QStringLiteral("Configuración"), content);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("URL Tienda"), content));
-    auto *url = new QLineEdit(Preferences::urlApi(), content);
+    TextFieldOptions urlOptions;
+    urlOptions.isRequired = false; // stored as typed
+    auto *urlField = new TextFormField(QStringLiteral("URL Tienda"), urlOptions, content);
+    urlField->setFixedWidth(300);
+    QLineEdit *url = urlField->lineEdit();
     url->setObjectName(QStringLiteral("urlTienda"));
-    url->setFixedWidth(300);
-    layout->addWidget(url);
+    url->setText(Preferences::urlApi());
+    layout->addWidget(urlField);
     auto *row = new QHBoxLayout;
     QPointer<PopoverPanel> owner(&panel);
     SecondaryButtonOptions cancelOptions;
     cancelOptions.text = QStringLiteral("Cancelar");
-    KitButton *cancel = Buttons::buttonSecundary(
+    PrimaryButtonOptions cancelLook = Buttons::secondaryOptions(cancelOptions, AppTheme::current());
+    cancelLook.padHor = kButtonPadHor;
+    KitButton *cancel = Buttons::buttonPrimary(
         [owner, url] {
             url->setText(Preferences::urlApi());
             if (owner)
                 owner->hide();
         },
-        cancelOptions);
+        cancelLook);
     cancel->setObjectName(QStringLiteral("urlCancel"));
     PrimaryButtonOptions saveOptions;
     saveOptions.text = QStringLiteral("Guardar");
+    saveOptions.padHor = kButtonPadHor;
     KitButton *save = Buttons::buttonPrimary(
         [owner, url] {
             Preferences::setUrlApi(url->text());

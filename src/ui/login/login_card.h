@@ -6,8 +6,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -15,8 +15,10 @@ class QVBoxLayout;
 namespace corvane {
 
 class ButtonTooltip;
+class InputCheckBox;
 class KitButton;
 class LoginForm;
+class TextFormField;
 
 // The login and account-creation card of the login screen. Login mode: "Usuario",
 // "Contraseña", "Recordar usuario", "Ingresar" and "Crear Cuenta"; register mode: the six
@@ -46,9 +48,15 @@ public:
     // The named fields, for tests and screenshots: "usuario", "contrasena", "nombre", "rfc",
     // "telefono", "correo", "clave", "confirmar", "urlTienda".
     QLineEdit *field(const QString &name) const;
+    // The kit field around a named editor (not the pop-over's "urlTienda").
+    TextFormField *textField(const QString &name) const;
+    InputCheckBox *rememberBox() const { return m_remember; }
     // The text under a field (empty when it passed).
     QString errorOf(const QString &name) const;
     ButtonTooltip *storeUrlButton() const { return m_urlButton; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 signals:
     // The sign-in succeeded: the screen opens the application.
@@ -57,12 +65,16 @@ signals:
 private:
     struct Field {
         QString name;
-        QLineEdit *edit = nullptr;
-        QLabel *error = nullptr;
-        QWidget *box = nullptr;
+        TextFormField *input = nullptr;
     };
 
-    QWidget *makeField(const QString &name, const QString &label, bool hidden);
+    struct FieldKind {
+        bool hidden = false;
+        bool digits = false;
+        bool submits = false;
+    };
+    TextFormField *makeField(const QString &name, const QString &label, FieldKind kind);
+    std::optional<QString> checkConfirmation(const QString &text) const;
     Field *find(const QString &name);
     const Field *find(const QString &name) const;
     void rebuildButtons();
@@ -79,7 +91,7 @@ private:
     QLabel *m_title;
     QWidget *m_loginBox;
     QWidget *m_registerBox;
-    QCheckBox *m_remember;
+    InputCheckBox *m_remember = nullptr;
     QWidget *m_buttonRow;
     QLabel *m_waitNote;
     QPointer<KitButton> m_primary;

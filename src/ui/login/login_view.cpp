@@ -8,6 +8,7 @@
 #include "state/app_stores.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/temple_progress_indicator.h"
 #include "ui/login/login_card.h"
 #include "ui/theme/app_theme.h"
 
@@ -64,18 +65,22 @@ protected:
         const bool dark = AppTheme::isDark();
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(0xFF9AD92A));
-        p.drawEllipse(QRectF(width() / 2.0 - 40, 20, 80, 80));
+        p.drawEllipse(kMark);
+        // The word mark spans the logo's width, so that the version sits at its lower right.
         QFont f(QStringLiteral("poppins_bold"));
-        f.setPixelSize(34);
+        f.setPixelSize(48);
         p.setFont(f);
         p.setPen(dark ? Qt::white : QColor::fromRgba(0xFF0F1F37));
-        p.drawText(QRectF(0, 105, width(), 50), Qt::AlignCenter, QStringLiteral("Corvane"));
+        p.drawText(QRectF(0, 100, width(), 80), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Corvane"));
         QFont g(QStringLiteral("poppins_medium"));
         g.setPixelSize(24);
         p.setFont(g);
         p.setPen(dark ? Qt::white : QColor::fromRgba(0xFF0F1F37));
-        p.drawText(QRectF(width() / 2.0 - 40, 20, 80, 80), Qt::AlignCenter, QStringLiteral("C"));
+        p.drawText(kMark, Qt::AlignCenter, QStringLiteral("C"));
     }
+
+private:
+    static constexpr QRectF kMark{72.5, 16, 80, 80};
 };
 
 } // namespace
@@ -84,7 +89,7 @@ LoginView::LoginView(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_area(new QStackedWidget(this))
-    , m_migrating(new QFrame(this))
+    , m_migrating(new TempleProgressIndicator(QStringLiteral("Migrando base de datos...\nPor favor espera"), this))
     , m_nothing(new QWidget(this))
     , m_spinner(new Spinner(36, 3, this))
     , m_card(new LoginCard(context.loginForm(), this)) {
@@ -118,26 +123,18 @@ LoginView::LoginView(AppContext &context, QWidget *parent)
     auto *logoBox = new QWidget(page);
     auto *logoLayout = new QVBoxLayout(logoBox);
     logoLayout->setSpacing(0);
+    logoLayout->setContentsMargins(0, 0, 0, 0);
     logoLayout->addWidget(new LogoMark(logoBox), 0, Qt::AlignHCenter);
     auto *version = new QLabel(kVersion, logoBox);
     version->setObjectName(QStringLiteral("version"));
+    version->setContentsMargins(0, 0, 4, 0);
     logoLayout->addWidget(version, 0, Qt::AlignRight);
     logoRow->addWidget(logoBox);
     logoRow->addStretch(1);
     layout->addLayout(logoRow);
 
     // Below the logo: migration notice, nothing, spinner or card.
-    auto *migratingLayout = new QVBoxLayout(m_migrating);
     m_migrating->setObjectName(QStringLiteral("migrationCard"));
-    static_cast<QFrame *>(m_migrating)->setFrameShape(QFrame::StyledPanel);
-    m_migrating->setAutoFillBackground(true);
-    auto *migratingRow = new QHBoxLayout;
-    migratingRow->addWidget(new Spinner(22, 2.5, m_migrating));
-    auto *migratingText = new QLabel(QStringLiteral("Migrando base de datos...\nPor favor espera"), m_migrating);
-    migratingText->setObjectName(QStringLiteral("migrationText"));
-    migratingRow->addWidget(migratingText);
-    migratingLayout->addLayout(migratingRow);
-    m_migrating->setMaximumWidth(320);
     auto wrap = [this](QWidget *w) {
         auto *holder = new QWidget(this);
         auto *h = new QHBoxLayout(holder);
