@@ -123,6 +123,9 @@ LoopbackReply ErpSaleDouble::handlePost(const RecordedRequest &request) {
         case PostFault::Kind::registerThenNoAnswer:
             registerSale(sale);
             return LoopbackReply::noAnswer();
+        case PostFault::Kind::registerThenHangUp:
+            registerSale(sale);
+            return LoopbackReply::hangUpAfterRequest();
         }
     }
     const Registration &r = registerSale(sale);

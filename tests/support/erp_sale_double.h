@@ -37,6 +37,7 @@ public:
             reply,                // answer `reply`, register nothing
             registerThenReply,    // register, then answer `reply` (5xx, 202, an unreadable 201...)
             registerThenNoAnswer, // register, then never answer (the client's time limit runs out)
+            registerThenHangUp,   // register, then close the connection unanswered (outcome unknown at once)
         };
         Kind kind = Kind::reply;
         LoopbackReply reply;

@@ -108,6 +108,12 @@ LoopbackReply LoopbackReply::noAnswer() {
     return r;
 }
 
+LoopbackReply LoopbackReply::hangUpAfterRequest() {
+    LoopbackReply r;
+    r.hangUp = true;
+    return r;
+}
+
 LoopbackReply &LoopbackReply::withHeader(const QByteArray &name, const QByteArray &value) {
     headers.emplaceBack(name, value);
     return *this;
@@ -194,6 +200,12 @@ void LoopbackServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     }
     if (reply.never)
         return; // held until the client goes away or the server ends
+    if (reply.hangUp) {
+        if (socket)
+            socket->disconnectFromHost();
+        release(pending);
+        return;
+    }
     if (reply.delay.count() > 0) {
         QTimer::singleShot(reply.delay, this, [this, pending, reply] { answer(pending, reply); });
         return;

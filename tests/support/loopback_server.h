@@ -43,6 +43,7 @@ struct LoopbackReply {
     std::chrono::milliseconds delay{0};     // wait before the status line
     std::chrono::milliseconds bodyDelay{0}; // status line and headers at once, the body after this
     bool never = false;                     // no answer at all (time-out tests)
+    bool hangUp = false;                    // the whole request read, then the connection closed unanswered
     bool holdBody = false; // status line and headers at once, the body as the test sends it (sendHeldBodies)
 
     static LoopbackReply json(const Json &body, int status = 200);
@@ -51,6 +52,7 @@ struct LoopbackReply {
     static LoopbackReply empty(int status);
     static LoopbackReply redirect(const QByteArray &location, int status = 301);
     static LoopbackReply noAnswer();
+    static LoopbackReply hangUpAfterRequest();
     LoopbackReply &withHeader(const QByteArray &name, const QByteArray &value);
     LoopbackReply &after(std::chrono::milliseconds wait);
 };

@@ -412,10 +412,12 @@ TEST_P(NoDoubleRegistration, OnlyAnUnknownOutcomeHoldsASaleAndARefusalIsDecidedA
 
 TEST_P(NoDoubleRegistration, HeldSalesAreCountedListedAndReleasedOnlyByAPerson) {
     // The post goes unanswered and, as a person then finds out, the ERP registered nothing.
-    TimeLimits::setScaleForTests(0.002); // the 120 s limit of the post becomes 240 ms
     sales.addPostFault({ErpSaleDouble::PostFault::Kind::reply, LoopbackReply::noAnswer(), 1});
-    const VentasPushTotals first = waitTask(newPush().enviarVentasPendientes({venta(631, QStringLiteral("N-631"))}));
-    TimeLimits::setScaleForTests(1);
+    ShortPostLimitPush push(isFirebird() ? nullptr : store, isFirebird() ? store : nullptr, *api, configs(),
+                            {&erp.server(), &platform.server()});
+    waitTask(push.erpClient().conversor().convertVentaToSale(venta(631, QStringLiteral("N-631"))));
+    const VentasPushTotals first = waitTask(push.enviarVentasPendientes({venta(631, QStringLiteral("N-631"))}));
+    EXPECT_EQ(push.sentUnderShortLimit, QStringList{QStringLiteral("POST /api/sale/v1/sale")});
     EXPECT_EQ(first.held, 1);
     EXPECT_EQ(sales.postCount(), 1);
 

@@ -236,12 +236,12 @@ TEST_P(SalesEngineOwnership, FolioSyncOutcomes) {
         {"Held",
          QStringLiteral("F-U-2"),
          [this] {
-             TimeLimits::setScaleForTests(0.002); // the post's limit runs out at once
-             sales.addPostFault({ErpSaleDouble::PostFault::Kind::registerThenNoAnswer, {}, 1});
+             // The ERP registers the sale and the line drops before its answer: the outcome is unknown.
+             sales.addPostFault({ErpSaleDouble::PostFault::Kind::registerThenHangUp, {}, 1});
          },
          FolioSyncKind::held,
          {}},
-        {"StillHeld", QStringLiteral("F-U-2"), [] { TimeLimits::setScaleForTests(1); }, FolioSyncKind::held, {}},
+        {"StillHeld", QStringLiteral("F-U-2"), [] {}, FolioSyncKind::held, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
