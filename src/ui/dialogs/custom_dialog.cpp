@@ -20,6 +20,9 @@ namespace corvane {
 
 namespace {
 
+// Room beside the labels of the action buttons, as the toolkit's own dialog buttons have.
+constexpr double kButtonPadHor = 18;
+
 void dropFocus(QWidget *dialog) {
     if (QWidget *focused = dialog->focusWidget())
         focused->clearFocus();
@@ -28,7 +31,9 @@ void dropFocus(QWidget *dialog) {
 PrimaryButtonOptions cancelOptions(const CustomDialogOptions &o, const ThemeData &theme) {
     SecondaryButtonOptions s;
     s.text = o.textCancel;
-    return Buttons::secondaryOptions(s, theme);
+    PrimaryButtonOptions p = Buttons::secondaryOptions(s, theme);
+    p.padHor = kButtonPadHor;
+    return p;
 }
 
 // A white label on the theme's icon colour (an outline of it on a transparent fill in the dark
@@ -42,6 +47,7 @@ PrimaryButtonOptions confirmOptions(const CustomDialogOptions &o, bool busy, con
     s.isLoading = busy;
     PrimaryButtonOptions p = Buttons::secondaryOptions(s, theme);
     p.colorBorder = theme.iconColor;
+    p.padHor = kButtonPadHor;
     return p;
 }
 

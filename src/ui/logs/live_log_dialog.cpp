@@ -150,7 +150,9 @@ LiveLogDialog::Body LiveLogDialog::buildBody() {
     b.view->setObjectName(QStringLiteral("logLines"));
     b.view->setReadOnly(true);
     b.view->setUndoRedoEnabled(false);
-    b.view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    b.view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    b.view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    b.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     b.view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     b.view->setFrameShape(QFrame::NoFrame);
     b.view->setFont(monospaceFont());
