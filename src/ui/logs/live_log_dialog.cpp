@@ -207,16 +207,21 @@ void LiveLogDialog::removeFirstLines(int count) {
         clearView();
         return;
     }
-    QTextCursor cursor(m_view->document()->firstBlock());
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, count);
+    // Selected by position inside an edit block: moving block by block would lay out every
+    // block the cursor passes.
+    QTextDocument *document = m_view->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(document->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
     m_shownLines -= count;
 }
 
 void LiveLogDialog::appendLines(const QStringList &lines) {
     QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
     const QTextCharFormat plain;
     for (const QString &line : lines) {
         if (m_shownLines > 0)
