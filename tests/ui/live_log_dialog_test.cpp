@@ -14,6 +14,7 @@
 #include "ui/logs/log_view_model.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/design_scale.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -307,6 +308,21 @@ TEST_F(LiveLogDialogTest, LineWrittenWhileOpenShowsUp) {
     EXPECT_EQ(shownLines(*dialog),
               (QStringList{QStringLiteral("[INFO] al abrir"), QStringLiteral("[ERROR] escrita con el visor abierto")}));
     EXPECT_EQ(shownColor(*dialog, 1), AppColors::errorColor);
+}
+
+TEST_F(LiveLogDialogTest, BodyIs400HighAndFollowsTheWindowWithinItsBounds) {
+    struct Case {
+        double textScale;
+        int width;
+    };
+    const Case cases[] = {{0.5625, 480}, {1.0, 480}, {2.0, 700}, {3.0, 820}};
+    for (const Case &c : cases)
+        EXPECT_EQ(LiveLogDialog::bodyWidthFor(c.textScale), c.width) << c.textScale;
+    append(m_path, "[INFO] uno\n");
+    const auto dialog = open();
+    dialog->show();
+    EXPECT_EQ(dialog->body()->size(),
+              QSize(LiveLogDialog::bodyWidthFor(DesignScale::textScale()), LiveLogDialog::kBodyHeight));
 }
 
 // "Aceptar" closes with true, the close icon with no result; either way the follower stops.
