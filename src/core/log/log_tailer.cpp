@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace corvane {
 
@@ -35,11 +36,11 @@ void LogTailer::setPollInterval(int ms) {
         m_timer->setInterval(ms);
 }
 
-void LogTailer::start() {
+void LogTailer::start(MissingFile whenMissing) {
     if (m_disposed)
         fail(QStringLiteral("El seguidor de log ya se cerró"));
     QPointer<LogTailer> self(this);
-    if (openFileIfNeeded(true) == OpenResult::opened)
+    if (openFileIfNeeded(whenMissing == MissingFile::fail) == OpenResult::opened)
         prime(); // publishes: a listener may close or delete the follower
     if (!self || m_disposed)
         return;
@@ -124,7 +125,7 @@ LogTailer::OpenResult LogTailer::openFileIfNeeded(bool missingIsError) {
     return OpenResult::opened;
 }
 
-void LogTailer::openFile(const QString &path) {
+void LogTailer::openFile(QString path) { // a copy: the caller may pass m_openPath, cleared below
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("No se pudo abrir el archivo de log %1 (%2)").arg(path, file->errorString()));
@@ -146,6 +147,8 @@ void LogTailer::resetReading() {
     m_carry.clear();
     m_decoder.resetState();
     m_lines.clear();
+    m_added.clear();
+    m_startedOver = true;
 }
 
 void LogTailer::prime() {
@@ -227,13 +230,21 @@ void LogTailer::appendLines(QStringList pieces, int limit) {
     }
     if (kept.size() > limit)
         kept.remove(0, kept.size() - limit);
+    m_added.append(kept);
+    if (m_added.size() > keptLines)
+        m_added.remove(0, m_added.size() - keptLines);
     m_lines.append(std::move(kept));
     if (m_lines.size() > keptLines)
         m_lines.remove(0, m_lines.size() - keptLines);
 }
 
 void LogTailer::publish() {
+    const QStringList added = std::exchange(m_added, {});
+    const bool startedOver = std::exchange(m_startedOver, false);
+    QPointer<LogTailer> self(this);
     emit linesChanged(m_lines);
+    if (self)
+        emit linesAdded(added, startedOver);
 }
 
 } // namespace corvane

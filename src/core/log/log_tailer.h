@@ -16,7 +16,8 @@ namespace corvane {
 // file's tail, then polls every 500 ms and reads only the bytes added since the last read.
 // A file that gets shorter (truncated or replaced), or another file from the provider (the
 // next day's log), starts again from that file's tail. A followed file that disappears clears
-// the lines; the follower waits quietly until a file is there again. Lines are decoded as
+// the lines; the follower waits quietly until a file is there again (also a file that is not
+// there yet when it starts, if asked to wait for it). Lines are decoded as
 // UTF-8 across reads (a character cut between two reads comes out whole; invalid bytes become
 // replacement characters); empty lines are never published. Never writes to the file.
 // Lives on the event loop's thread; every read is a short step of that loop.
@@ -31,13 +32,18 @@ public:
     static constexpr int primingLines = 3500;
     static constexpr qint64 primingWindowBytes = 2 * 1024 * 1024;
 
+    // What start() does when the file is not there: fail, or poll until it appears.
+    enum class MissingFile { fail, wait };
+
     explicit LogTailer(FileProvider provider, QObject *parent = nullptr);
     ~LogTailer() override;
 
     // Opens the file, primes the lines from its tail (publishing them) and starts polling.
-    // Throws std::runtime_error (Spanish text) when the file is missing or cannot be opened or
-    // read; then no polling starts. Calling it again while running does not prime twice.
-    void start();
+    // Throws std::runtime_error (Spanish text) when the file cannot be opened or read, or is
+    // missing and `whenMissing` is fail; then no polling starts. With wait, a missing file
+    // publishes nothing and is primed by the first poll that finds it. Calling it again while
+    // running does not prime twice.
+    void start(MissingFile whenMissing = MissingFile::fail);
     // Stops polling, closes the file and emits closed(); the follower cannot start again.
     void dispose();
 
@@ -58,13 +64,18 @@ signals:
     // A snapshot of all the kept lines (up to 4000, oldest first), after every read that took
     // new bytes, after priming and after the lines were cleared.
     void linesChanged(const QStringList &lines);
+    // The same publication as a change, for listeners that keep their own copy: `startedOver`
+    // when every earlier line was dropped (another file, a shorter file, a removed file), then
+    // the lines added after those kept (the newest 4000 at most). Applying the changes in order
+    // to an empty list and keeping its newest 4000 lines gives `lines`.
+    void linesAdded(const QStringList &added, bool startedOver);
     void closed();
 
 private:
     enum class OpenResult { unchanged, opened, missing };
 
     OpenResult openFileIfNeeded(bool missingIsError);
-    void openFile(const QString &path);
+    void openFile(QString path);
     void closeFile();
     void resetReading();
     void prime();
@@ -82,6 +93,8 @@ private:
     QString m_carry;
     QStringDecoder m_decoder;
     QStringList m_lines;
+    QStringList m_added;        // lines added since the last publication
+    bool m_startedOver = false; // the lines were reset since the last publication
     bool m_disposed = false;
     bool m_polling = false;
 };

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -146,6 +148,10 @@ TEST_F(LogTailerTest, TruncatedFileIsReadAgainFromItsStart) {
     tailer->pollNow();
     EXPECT_EQ(m_last, (QStringList{"nueva uno", "nueva dos"})); // no carry from the old file
     EXPECT_EQ(tailer->readOffset(), 20);
+    EXPECT_EQ(tailer->openPath(), m_path);
+    const int events = m_events;
+    tailer->pollNow(); // nothing new: the file is not primed a second time
+    EXPECT_EQ(m_events, events);
 }
 
 TEST_F(LogTailerTest, FileReplacedUnderTheSamePathIsFollowedFromTheNewFile) {
@@ -234,6 +240,77 @@ TEST_F(LogTailerTest, StartFailsOnAMissingFileAndDoesNotPoll) {
     LogTailer failing([]() -> QString { throw std::runtime_error("sin carpeta"); });
     EXPECT_THROW(failing.start(), std::runtime_error);
     EXPECT_FALSE(failing.isPolling());
+}
+
+TEST_F(LogTailerTest, WaitingStartPrimesFromTheFileOnceItAppears) {
+    const auto tailer = makeTailer();
+    tailer->start(LogTailer::MissingFile::wait);
+    EXPECT_TRUE(tailer->isPolling());
+    EXPECT_EQ(m_events, 0);
+    tailer->pollNow(); // still missing: quiet
+    EXPECT_EQ(m_events, 0);
+    EXPECT_TRUE(logger().history().empty());
+
+    append(m_path, "uno\ndos\n");
+    tailer->pollNow();
+    EXPECT_EQ(m_last, (QStringList{"uno", "dos"}));
+    append(m_path, "tres\n");
+    tailer->pollNow();
+    EXPECT_EQ(m_last.back(), QStringLiteral("tres"));
+}
+
+// A listener that keeps its own copy from the changes alone ends with the same lines as the
+// snapshots, whatever happened to the file.
+TEST_F(LogTailerTest, ChangesReplayedGiveTheSameLinesAsTheSnapshots) {
+    const QString other = m_dir.file(QStringLiteral("otro.log"));
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        bool startedOver;
+        int added;
+    };
+    const std::vector<Step> steps = {
+        {"crece", [&] { append(m_path, "c1\nc2\n"); }, false, 2},
+        {"linea a medias", [&] { append(m_path, "med"); }, false, 0},
+        {"linea completada", [&] { append(m_path, "ia\n"); }, false, 1},
+        {"rafaga sobre el tope", [&] { append(m_path, numberedLines(0, 4500)); }, false, LogTailer::keptLines},
+        {"otra ruta",
+         [&] {
+             append(other, "o1\no2\no3\n");
+             m_path = other;
+         },
+         true, 3},
+        {"archivo mas corto", [&] { truncateAndWrite(m_path, "t1\n"); }, true, 1},
+        {"archivo borrado", [&] { ASSERT_TRUE(QFile::remove(m_path)) << m_path.toStdString(); }, true, 0},
+        {"archivo de vuelta", [&] { append(m_path, "v1\n"); }, true, 1},
+    };
+    append(m_path, "p1\np2\n");
+    const auto tailer = makeTailer();
+    QStringList replica;
+    bool lastStartedOver = false;
+    int lastAdded = -1;
+    QObject::connect(tailer.get(), &LogTailer::linesAdded, [&](const QStringList &added, bool startedOver) {
+        if (startedOver)
+            replica.clear();
+        replica.append(added);
+        if (replica.size() > LogTailer::keptLines)
+            replica.remove(0, replica.size() - LogTailer::keptLines);
+        lastStartedOver = startedOver;
+        lastAdded = int(added.size());
+    });
+    tailer->start();
+    EXPECT_EQ(replica, m_last);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const int events = m_events;
+        step.change();
+        tailer->pollNow();
+        ASSERT_EQ(m_events, events + 1);
+        EXPECT_EQ(lastStartedOver, step.startedOver);
+        EXPECT_EQ(lastAdded, step.added);
+        EXPECT_EQ(replica, m_last);
+        EXPECT_EQ(replica, tailer->lines());
+    }
 }
 
 TEST_F(LogTailerTest, FailingPollIsLoggedAndTheStateKept) {
