@@ -4,6 +4,7 @@
 #include "store/firebird/firebird_bd.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "sync/articles/desktop_art_sync_service.h"
+#include "sync/job/start_detached.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
 #include "sync/session/sync_session.h"
 
@@ -49,6 +50,13 @@ void EngineWiring::startSalesPeriodic() {
 void EngineWiring::startArticlesPeriodic() {
     if (m_articles)
         m_articles->startPeriodicSync(false);
+}
+
+void EngineWiring::stopPeriodic() {
+    if (m_sales)
+        m_sales->stopPeriodicSync();
+    if (m_articles)
+        startDetached(m_articles->stopPeriodicSync(), QStringLiteral("EngineWiring"));
 }
 
 QCoro::Task<void> EngineWiring::release() {

@@ -28,6 +28,8 @@ public:
     virtual void startSalesPeriodic();
     // Without the activation flag: the user's choice (autoSyncArticulos) is not written.
     virtual void startArticlesPeriodic();
+    // Stops both engines' timers; an article pass that runs goes on to its end unawaited.
+    virtual void stopPeriodic();
     // Before the stores close: stops both engines' timers, cancels and awaits what runs.
     virtual QCoro::Task<void> release();
 

@@ -42,6 +42,7 @@ public:
     }
     void startSalesPeriodic() override { m_calls->log.append(QStringLiteral("sales")); }
     void startArticlesPeriodic() override { m_calls->log.append(QStringLiteral("articles")); }
+    void stopPeriodic() override { m_calls->log.append(QStringLiteral("stop")); }
     QCoro::Task<void> release() override {
         m_calls->log.append(QStringLiteral("release"));
         co_return;
