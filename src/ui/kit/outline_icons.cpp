@@ -236,6 +236,10 @@ IconPaths pathsFor(OutlineIcon icon) {
         s.addPath(c);
         break;
     }
+    case OutlineIcon::folder:
+        s.addPath(polyline({{3, 6}, {3, 19}, {21, 19}, {21, 8}, {11.5, 8}, {9.5, 5}, {3, 5}, {3, 6}}));
+        s.addPath(polyline({{3, 10.5}, {21, 10.5}}));
+        break;
     }
     return i;
 }
