@@ -4,7 +4,6 @@
 #include "store/firebird/firebird_bd.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "sync/articles/desktop_art_sync_service.h"
-#include "sync/job/start_detached.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
 #include "sync/session/sync_session.h"
 
@@ -52,11 +51,37 @@ void EngineWiring::startArticlesPeriodic() {
         m_articles->startPeriodicSync(false);
 }
 
-void EngineWiring::stopPeriodic() {
+void EngineWiring::handArticleStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite) {
+    if (!m_articles) {
+        handStores(std::move(firebird), std::move(sqlite));
+        return;
+    }
+    m_articles->setFirebirdDB(std::move(firebird));
+    m_articles->setSqliteDB(std::move(sqlite));
+}
+
+void EngineWiring::handSalesStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite) {
+    if (!m_sales) {
+        handStores(std::move(firebird), std::move(sqlite));
+        return;
+    }
+    m_sales->setFirebirdDB(std::move(firebird));
+    m_sales->setSqliteDB(std::move(sqlite));
+}
+
+void EngineWiring::activateArticlesPeriodic() {
+    if (m_articles)
+        m_articles->startPeriodicSync(true);
+}
+
+QCoro::Task<void> EngineWiring::stopArticlesPeriodic() {
+    if (m_articles)
+        co_await m_articles->stopPeriodicSync();
+}
+
+void EngineWiring::stopSalesPeriodic() {
     if (m_sales)
         m_sales->stopPeriodicSync();
-    if (m_articles)
-        startDetached(m_articles->stopPeriodicSync(), QStringLiteral("EngineWiring"));
 }
 
 QCoro::Task<void> EngineWiring::release() {

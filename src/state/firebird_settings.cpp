@@ -12,6 +12,7 @@
 #include "state/engine_wiring.h"
 #include "state/settings_rows.h"
 #include "state/snackbar_service.h"
+#include "state/sync_service_status.h"
 #include "state/ui_state.h"
 #include "store/firebird/firebird_bd.h"
 #include "store/firebird/firebird_service.h"
@@ -219,8 +220,11 @@ QCoro::Task<FirebirdSettings::SwitchOutcome> FirebirdSettings::switchService(std
     }
     // While the service does the periodic work the program runs none of its own; without
     // the service the user's settings rows decide again.
-    if (on)
-        context.engines().stopPeriodic();
+    if (on) {
+        context.engines().stopSalesPeriodic();
+        // A running article pass is not waited for.
+        startDetached(context.engines().stopArticlesPeriodic(), kLogTitle);
+    }
     setSwitchBusy(false);
     context.ui().setUseSyncService(on);
     if (!on)
@@ -267,7 +271,7 @@ QCoro::Task<bool> FirebirdSettings::uninstall() {
     // The mode is stored off only now that the service is gone, so a failed removal never
     // leaves the program's own timers and the service working side by side after a restart.
     context.ui().setUseSyncService(false);
-    startDetached(context.ui().refreshServiceStatus(), kLogTitle);
+    startDetached(context.syncServiceStatus().refresh(), kLogTitle);
     co_await startPeriodicFromLocalRows();
     if (self)
         setSwitchBusy(false);

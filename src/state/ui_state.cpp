@@ -1,7 +1,6 @@
 #include "state/ui_state.h"
 
 #include "core/preferences/configuration.h"
-#include "services/sincronizador_corvane.h"
 
 namespace corvane {
 
@@ -17,20 +16,6 @@ void UiState::setUseSyncService(bool on) {
         return;
     m_useSyncService = on;
     emit useSyncServiceChanged(on);
-}
-
-namespace {
-
-QCoro::Task<bool> askServiceActive() {
-    SincronizadorCorvane service;
-    co_return co_await service.isActiveService();
-}
-
-} // namespace
-
-QCoro::Task<bool> UiState::refreshServiceStatus() {
-    const std::optional<bool> active = co_await m_serviceStatus.load(askServiceActive());
-    co_return active.value_or(false);
 }
 
 void UiState::setBlockApp(std::pair<bool, bool> block) {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "state/async_value.h"
 #include "state/sidebar_item.h"
-
-#include <QCoro/QCoroTask>
 
 #include <QList>
 #include <QObject>
@@ -12,9 +9,8 @@
 
 namespace corvane {
 
-// The small shared state of the window: the operating mode, the state of the external sync
-// service, the application block while a system file dialog is open, and the navigation rail
-// (entries, selection, extension).
+// The small shared state of the window: the operating mode, the application block while a
+// system file dialog is open, and the navigation rail (entries, selection, extension).
 class UiState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool useSyncService READ useSyncService WRITE setUseSyncService NOTIFY useSyncServiceChanged)
@@ -29,12 +25,6 @@ public:
     // own timers. The setter also stores the setting.
     bool useSyncService() const { return m_useSyncService; }
     void setUseSyncService(bool on);
-
-    // Whether the external sync service is installed and neither stopped nor stopping; idle
-    // until first asked. A service that is missing or cannot be queried counts as not active.
-    AsyncValue<bool> &serviceStatus() { return m_serviceStatus; }
-    // Asks the service tool again (after a start, stop, install or removal); the new answer.
-    QCoro::Task<bool> refreshServiceStatus();
 
     // (blocked, dismissible block); (true, false) while a system file dialog is open.
     std::pair<bool, bool> blockApp() const { return m_blockApp; }
@@ -58,7 +48,6 @@ signals:
 
 private:
     bool m_useSyncService = false;
-    AsyncValue<bool> m_serviceStatus;
     std::pair<bool, bool> m_blockApp{false, false};
     QList<SidebarItem> m_items;
     SidebarItem m_selected;

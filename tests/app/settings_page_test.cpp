@@ -4,6 +4,7 @@
 #include "core/preferences/configuration.h"
 #include "services/tool_stand_ins.h"
 #include "state/firebird_settings.h"
+#include "state/sync_service_status.h"
 #include "state/ui_state.h"
 #include "sync/job/start_detached.h"
 #include "ui/kit/app_text_label.h"
@@ -69,7 +70,7 @@ TEST_F(SettingsPageTest, NarrowWindowScrollsTheTabStrip) {
     page.resize(330, 600);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    auto *scroll = page.findChild<QScrollArea *>();
+    auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("settingsTabScroll"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
     for (SelectableButton *button : page.tabButtons()) {
@@ -107,11 +108,11 @@ TEST_F(SettingsPageTest, DatabaseTabFollowsModeServiceAndStoredPassword) {
         Configuration::setUsernameFDB(QString());
         Configuration::setPasswordFDB(c.storedPassword ? OpenEncrypter().encripter(QStringLiteral("x")) : QString());
         context().ui().setUseSyncService(c.mode);
-        startDetached(context().ui().refreshServiceStatus(), QStringLiteral("test"));
+        startDetached(context().syncServiceStatus().refresh(), QStringLiteral("test"));
         FirebirdConfigView view(context());
         view.resize(900, 700);
         view.show();
-        ASSERT_TRUE(waitFor([&] { return context().ui().serviceStatus().hasValue(); }));
+        ASSERT_TRUE(waitFor([&] { return context().syncServiceStatus().value().hasValue(); }));
         ASSERT_TRUE(settled(view));
 
         EXPECT_EQ(view.isEditable(), c.editable);

@@ -14,6 +14,7 @@
 #include "services/tool_stand_ins.h"
 #include "state/app_context.h"
 #include "state/app_stores.h"
+#include "state/sync_service_status.h"
 #include "state/ui_state.h"
 #include "ui/kit/input_check_box.h"
 #include "ui/kit/text_form_field.h"
@@ -79,7 +80,8 @@ int main(int argc, char **argv) {
         AppContext context;
         context.stores().migrate();
         UiState &ui = context.ui();
-        const auto shown = [&ui] { return ui.serviceStatus().hasValue(); };
+        SyncServiceStatus &status = context.syncServiceStatus();
+        const auto shown = [&status] { return status.value().hasValue(); };
         // Own timers: the form is not needed.
         {
             SettingsPage page(context);
@@ -103,7 +105,7 @@ int main(int argc, char **argv) {
 
         ui.setUseSyncService(true);
         tools.put(QStringLiteral("state"), "1  STOPPED");
-        QCoro::waitFor(ui.refreshServiceStatus());
+        QCoro::waitFor(status.refresh());
         tab(QStringLiteral("settings_database_editable"), [](FirebirdConfigView &view) {
             view.hostField()->setText(QStringLiteral("192.168.01.10"));
             view.hostField()->validate();
@@ -116,7 +118,7 @@ int main(int argc, char **argv) {
         Configuration::setPathFDB(QStringLiteral("C:\\Datos\\EMPRESA.FDB"));
         Configuration::setPasswordFDB(OpenEncrypter().encripter(QStringLiteral("masterkey")));
         tools.put(QStringLiteral("state"), "4  RUNNING");
-        QCoro::waitFor(ui.refreshServiceStatus());
+        QCoro::waitFor(status.refresh());
         tab(QStringLiteral("settings_database_service_active"), {});
 
         {

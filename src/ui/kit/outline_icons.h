@@ -48,6 +48,9 @@ enum class OutlineIcon : char32_t {
     chevronRight,
     home,
     cloud,
+    play,    // start a periodic synchronisation or the service
+    stop,    // stop it
+    logFile, // open a log
     folder,
 };
 

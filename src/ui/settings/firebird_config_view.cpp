@@ -2,6 +2,7 @@
 
 #include "state/app_context.h"
 #include "state/firebird_settings.h"
+#include "state/sync_service_status.h"
 #include "state/ui_state.h"
 #include "sync/job/start_detached.h"
 #include "ui/kit/animated_entry.h"
@@ -97,11 +98,11 @@ FirebirdConfigView::FirebirdConfigView(AppContext &context, QWidget *parent)
     m_stack->addWidget(m_content);
 
     UiState &ui = m_context.ui();
-    connect(&ui.serviceStatus(), &AsyncValueBase::changed, this, &FirebirdConfigView::refresh);
+    SyncServiceStatus &status = m_context.syncServiceStatus();
+    connect(&status.value(), &AsyncValueBase::changed, this, &FirebirdConfigView::refresh);
     connect(&ui, &UiState::useSyncServiceChanged, this, &FirebirdConfigView::refresh);
     connect(m_state.get(), &FirebirdSettings::changed, this, &FirebirdConfigView::refresh);
-    if (ui.serviceStatus().status() == AsyncValueBase::Status::idle)
-        startDetached(ui.refreshServiceStatus(), kLogTitle);
+    status.ensureLoaded();
     refresh();
 }
 
@@ -196,7 +197,7 @@ TextFormField *FirebirdConfigView::passwordField() const {
 }
 
 bool FirebirdConfigView::isEditable() const {
-    const AsyncValue<bool> &status = m_context.ui().serviceStatus();
+    const AsyncValue<bool> &status = m_context.syncServiceStatus().value();
     const bool active = status.value().value_or(false);
     return !m_state->isConnecting() && m_context.ui().useSyncService() && !active;
 }
@@ -218,7 +219,7 @@ void FirebirdConfigView::rebuildSwitch() {
 }
 
 void FirebirdConfigView::refresh() {
-    const AsyncValue<bool> &status = m_context.ui().serviceStatus();
+    const AsyncValue<bool> &status = m_context.syncServiceStatus().value();
     if (status.hasError()) {
         if (!m_error) {
             m_error =

@@ -5,6 +5,7 @@
 #include "ui/kit/selectable_button.h"
 #include "ui/settings/firebird_config_view.h"
 #include "ui/settings/settings_placeholder_tab.h"
+#include "ui/shell/base_view.h"
 #include "ui/theme/app_theme.h"
 
 #include <QFrame>
@@ -45,6 +46,7 @@ public:
         const QColor fill = AppTheme::current().scaffoldBackground;
         setStyleSheet(QStringLiteral("#settingsTabStrip { background: %1; border-radius: 8px; }").arg(fill.name()));
         auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("settingsTabScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -56,6 +58,13 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(scroll);
     }
+};
+
+// The page's column asks for the full width the page scaffold allows; the tab's view scrolls
+// inside it.
+class PageColumn : public QWidget {
+public:
+    QSize sizeHint() const override { return {BaseView::kSpaceBetweenMaxWidth, QWidget::sizeHint().height()}; }
 };
 
 } // namespace
@@ -91,18 +100,34 @@ SettingsPage::SettingsPage(AppContext &context, QWidget *parent)
     auto *contentLayout = new QVBoxLayout(m_contentHolder);
     contentLayout->setContentsMargins(0, 0, 0, 0);
 
+    // The page fills the window without scrolling; the tab's view scrolls inside the body.
+    auto *contentScroll = new QScrollArea;
+    contentScroll->setObjectName(QStringLiteral("settingsContentScroll"));
+    contentScroll->setFrameShape(QFrame::NoFrame);
+    contentScroll->setWidgetResizable(true);
+    contentScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    contentScroll->viewport()->setAutoFillBackground(false);
+    contentScroll->setWidget(m_contentHolder);
+    m_contentHolder->setAutoFillBackground(false);
+
     SectionOptions body;
-    body.children = {strip, m_contentHolder};
+    body.children = {strip, contentScroll};
     body.childrenSpacing = 15;
     body.paddingH = 20;
     body.paddingV = 16;
 
-    // The page's column; the shell's page scaffold takes its place once the shell hosts it.
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(10);
-    column->addWidget(new SectionContainer(header));
-    column->addWidget(new SectionContainer(body), 1);
+    // One column of the two sections in the page scaffold, which also brings the
+    // synchronisation bar.
+    auto *column = new PageColumn;
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(10);
+    columnLayout->addWidget(new SectionContainer(header));
+    columnLayout->addWidget(new SectionContainer(body), 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new BaseView(context, {column}, 10, BaseView::Alignment::spaceBetween));
 
     selectTab(0);
 }
