@@ -10,6 +10,7 @@
 #include "state/platform_branches.h"
 #include "state/settings_rows.h"
 #include "state/snackbar_service.h"
+#include "state/sync_service_status.h"
 #include "state/ui_state.h"
 #include "store/firebird/firebird_service.h"
 #include "sync/job/start_detached.h"
@@ -41,8 +42,10 @@ AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
     , m_settings(std::make_unique<SettingsRows>(*m_stores, *m_ui, *m_messages))
     , m_loginForm(std::make_unique<LoginForm>(*m_messages))
     , m_branches(std::make_unique<PlatformBranches>(*m_stores))
-    , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>()) {
+    , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>())
+    , m_serviceStatus(std::make_unique<SyncServiceStatus>()) {
     connect(m_loginForm.get(), &LoginForm::signedIn, this, [this] { m_engines->session().changed(); });
+    connect(m_loginForm.get(), &LoginForm::signedOut, this, [this] { m_engines->session().changed(); });
 }
 
 AppContext::~AppContext() = default;

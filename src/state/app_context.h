@@ -14,6 +14,7 @@ class LoginForm;
 class PlatformBranches;
 class SettingsRows;
 class SnackbarService;
+class SyncServiceStatus;
 class UiState;
 
 // The application's state: owns the stores, the holders of shared state and the engine
@@ -38,6 +39,8 @@ public:
     LoginForm &loginForm() { return *m_loginForm; }
     PlatformBranches &branches() { return *m_branches; }
     EngineWiring &engines() { return *m_engines; }
+    // Whether the external sync service is installed and running.
+    SyncServiceStatus &syncServiceStatus() { return *m_serviceStatus; }
 
     // The start-up wiring, once after the first frame: starts the migration, connects Firebird
     // in its mode, hands the stores to the engines and, on SQLite, starts the periodic passes
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<LoginForm> m_loginForm;
     std::unique_ptr<PlatformBranches> m_branches;
     std::unique_ptr<EngineWiring> m_engines;
+    std::unique_ptr<SyncServiceStatus> m_serviceStatus;
     bool m_startedUp = false;
     bool m_settled = false;
 };

@@ -51,6 +51,39 @@ void EngineWiring::startArticlesPeriodic() {
         m_articles->startPeriodicSync(false);
 }
 
+void EngineWiring::handArticleStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite) {
+    if (!m_articles) {
+        handStores(std::move(firebird), std::move(sqlite));
+        return;
+    }
+    m_articles->setFirebirdDB(std::move(firebird));
+    m_articles->setSqliteDB(std::move(sqlite));
+}
+
+void EngineWiring::handSalesStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite) {
+    if (!m_sales) {
+        handStores(std::move(firebird), std::move(sqlite));
+        return;
+    }
+    m_sales->setFirebirdDB(std::move(firebird));
+    m_sales->setSqliteDB(std::move(sqlite));
+}
+
+void EngineWiring::activateArticlesPeriodic() {
+    if (m_articles)
+        m_articles->startPeriodicSync(true);
+}
+
+QCoro::Task<void> EngineWiring::stopArticlesPeriodic() {
+    if (m_articles)
+        co_await m_articles->stopPeriodicSync();
+}
+
+void EngineWiring::stopSalesPeriodic() {
+    if (m_sales)
+        m_sales->stopPeriodicSync();
+}
+
 QCoro::Task<void> EngineWiring::release() {
     if (m_sales)
         co_await m_sales->shutdown();

@@ -28,6 +28,14 @@ public:
     virtual void startSalesPeriodic();
     // Without the activation flag: the user's choice (autoSyncArticulos) is not written.
     virtual void startArticlesPeriodic();
+    // The synchronisation bar's switches: one engine takes the current stores (made with both
+    // engines when none exists yet), then starts its timer as the user's choice or stops it.
+    virtual void handArticleStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite);
+    virtual void handSalesStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite);
+    // With the activation flag: the choice is stored and one pass runs at once.
+    virtual void activateArticlesPeriodic();
+    virtual QCoro::Task<void> stopArticlesPeriodic();
+    virtual void stopSalesPeriodic();
     // Before the stores close: stops both engines' timers, cancels and awaits what runs.
     virtual QCoro::Task<void> release();
 

@@ -113,4 +113,9 @@ QCoro::Task<bool> LoginForm::registerUser(std::optional<Usuario> usuario) {
     co_return true;
 }
 
+void LoginForm::signOut() {
+    Preferences::clearUserData();
+    emit signedOut();
+}
+
 } // namespace corvane

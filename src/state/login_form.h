@@ -43,6 +43,9 @@ public:
     // that lacks or mistypes one of its seven members: then nothing at all is stored and the
     // fields keep their text); false when it succeeded or had nothing to do (a field empty).
     QCoro::Task<bool> login();
+    // Ends the session: removes the stored login (token, user, password, role, ids, expiry).
+    void signOut();
+
     // Creates the account; true when it was created. None creates nothing and answers false.
     QCoro::Task<bool> registerUser(std::optional<Usuario> usuario);
 
@@ -53,6 +56,8 @@ signals:
     void busyChanged(bool busy);
     // A new session was stored (every session-scoped client must be rebuilt).
     void signedIn();
+    // The stored session was removed.
+    void signedOut();
 
 private:
     void setBusy(bool busy);

@@ -42,6 +42,22 @@ public:
     }
     void startSalesPeriodic() override { m_calls->log.append(QStringLiteral("sales")); }
     void startArticlesPeriodic() override { m_calls->log.append(QStringLiteral("articles")); }
+    void handArticleStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite) override {
+        m_calls->log.append(QStringLiteral("articles:stores"));
+        m_calls->firebird = firebird.get();
+        m_calls->sqlite = sqlite.get();
+    }
+    void handSalesStores(std::shared_ptr<FirebirdBD> firebird, std::shared_ptr<CorvaneErpBd> sqlite) override {
+        m_calls->log.append(QStringLiteral("sales:stores"));
+        m_calls->firebird = firebird.get();
+        m_calls->sqlite = sqlite.get();
+    }
+    void activateArticlesPeriodic() override { m_calls->log.append(QStringLiteral("articles:activate")); }
+    QCoro::Task<void> stopArticlesPeriodic() override {
+        m_calls->log.append(QStringLiteral("articles:stop"));
+        co_return;
+    }
+    void stopSalesPeriodic() override { m_calls->log.append(QStringLiteral("sales:stop")); }
     QCoro::Task<void> release() override {
         m_calls->log.append(QStringLiteral("release"));
         co_return;

@@ -236,6 +236,24 @@ IconPaths pathsFor(OutlineIcon icon) {
         s.addPath(c);
         break;
     }
+    case OutlineIcon::play:
+        s.addPath(circle(12, 12, 9));
+        s.addPath(polyline({{10, 8.5}, {15.5, 12}, {10, 15.5}, {10, 8.5}}));
+        break;
+    case OutlineIcon::stop:
+        s.addPath(circle(12, 12, 9));
+        s.addPath(roundedRect(9, 9, 6, 6, 1));
+        break;
+    case OutlineIcon::logFile:
+        s.addPath(polyline({{14, 3}, {6, 3}, {5, 4}, {5, 20}, {6, 21}, {18, 21}, {19, 20}, {19, 8}, {14, 3}}));
+        s.addPath(polyline({{14, 3}, {14, 8}, {19, 8}}));
+        s.addPath(polyline({{8.5, 12}, {15.5, 12}}));
+        s.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
+        break;
+    case OutlineIcon::folder:
+        s.addPath(polyline({{3, 6}, {3, 19}, {21, 19}, {21, 8}, {11.5, 8}, {9.5, 5}, {3, 5}, {3, 6}}));
+        s.addPath(polyline({{3, 10.5}, {21, 10.5}}));
+        break;
     }
     return i;
 }

@@ -48,12 +48,16 @@ enum class OutlineIcon : char32_t {
     chevronRight,
     home,
     cloud,
+    play,    // start a periodic synchronisation or the service
+    stop,    // stop it
+    logFile, // open a log
+    folder,
 };
 
 class OutlineIcons {
 public:
     static constexpr char32_t kFirst = 0xE000;
-    static constexpr char32_t kLast = static_cast<char32_t>(OutlineIcon::cloud);
+    static constexpr char32_t kLast = static_cast<char32_t>(OutlineIcon::folder);
 
     static std::optional<OutlineIcon> fromCodePoint(char32_t codePoint);
     static char32_t codePoint(OutlineIcon icon) { return static_cast<char32_t>(icon); }
