@@ -106,6 +106,9 @@ QCoro::Task<> ArtSyncCore::performSync(bool forced, std::shared_ptr<Cancellation
     if (s->shutDown && token)
         token->cancel();
     SharedTask<> pass = s->running.add(runPass(s, forced, token), token);
+    // A shutdown asked for while the pass ran up to its first wait found it not yet listed.
+    if (s->shutDown && token)
+        token->cancel();
     co_await pass;
 }
 

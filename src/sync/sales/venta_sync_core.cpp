@@ -208,6 +208,9 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
     if (s->shutDown && token)
         token->cancel();
     SharedTask<> pass = s->running.add(runPass(s, force, token), token);
+    // A shutdown asked for while the pass ran up to its first wait found it not yet listed.
+    if (s->shutDown && token)
+        token->cancel();
     co_await pass;
 }
 
