@@ -52,4 +52,19 @@ inline void signInLoopback(PlatformDouble &platform, ErpDouble &erp, const QStri
     VelnorEndpoints::setForTests(endpoints);
 }
 
+// The user a platform request's token was issued to (the "sub" claim of its bearer token);
+// empty for a request without one.
+inline QString platformTokenUser(const RecordedRequest &request) {
+    const QByteArray bearer = request.header("Authorization");
+    const QList<QByteArray> parts = bearer.mid(bearer.indexOf(' ') + 1).split('.');
+    if (parts.size() != 3)
+        return {};
+    const QByteArray claims =
+        QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const Json json = Json::parse(claims.toStdString(), nullptr, false);
+    return json.is_object() && json.contains("sub") && json["sub"].is_string()
+               ? QString::fromStdString(json["sub"].get<std::string>())
+               : QString();
+}
+
 } // namespace corvane::test

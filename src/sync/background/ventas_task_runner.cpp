@@ -4,22 +4,12 @@
 
 namespace corvane {
 
-namespace {
-
-void setDatabase(CorvaneErpBd *db) {
-    VentaSyncCore::setSqliteDB(db);
-}
-
-QCoro::Task<> runPass(bool force, std::shared_ptr<CancellationToken> token) {
-    co_await VentaSyncCore::performSync(force, std::move(token));
-}
-
-} // namespace
-
-VentasTaskRunner backgroundVentasRunner() {
+VentasTaskRunner backgroundVentasRunner(VentaSyncCore &core) {
     VentasTaskRunner runner;
-    runner.setDatabase = &setDatabase;
-    runner.performSync = &runPass;
+    runner.setDatabase = [&core](std::shared_ptr<CorvaneErpBd> db) { core.setSqliteDB(std::move(db)); };
+    runner.performSync = [&core](bool force, std::shared_ptr<CancellationToken> token) {
+        return core.performSync(force, std::move(token));
+    };
     return runner;
 }
 

@@ -1,5 +1,7 @@
 #include "sync/sales/venta_sync_core.h"
 
+#include "sync/job/cancelled_sync_exception.h"
+#include "sync/job/running_passes.h"
 #include "sync/sales/received_sales.h"
 #include "sync/sales/sales_failure.h"
 #include "sync/sales/sales_window.h"
@@ -20,20 +22,27 @@
 
 namespace corvane {
 
-namespace {
-
-using namespace std::chrono_literals;
-
-struct CoreState {
-    CorvaneErpBd *sqliteDB = nullptr;
-    std::unique_ptr<CorvaneApiService> apiService;
-    // The session the platform service was built for.
+// Everything a pass needs; passes hold it, never the object.
+struct VentaSyncCore::State {
+    std::shared_ptr<CorvaneErpBd> sqliteDB;
+    std::shared_ptr<CorvaneApiService> apiService;
+    // The session and the database the platform service was built for (it keeps a plain
+    // pointer to the database).
     std::optional<SessionKey> key;
+    std::weak_ptr<CorvaneErpBd> apiStore;
+    RunningPasses running;
+    QMetaObject::Connection sessionLink;
+    bool shutDown = false;
 };
 
-CoreState &state() {
-    static CoreState s;
-    return s;
+namespace {
+
+using State = VentaSyncCore::State;
+
+void dropClient(State &s) {
+    s.apiService.reset();
+    s.key.reset();
+    s.apiStore.reset();
 }
 
 void info(const QString &message) {
@@ -53,34 +62,31 @@ QString firstValue(const QList<Configuracion> &rows, const QString &name, const 
     return fallback;
 }
 
-} // namespace
-
-void VentaSyncCore::setSqliteDB(CorvaneErpBd *db) {
-    state().sqliteDB = db;
+// The session's platform service over this database, made anew after a change of either.
+std::shared_ptr<CorvaneApiService> apiOf(State &s, const std::shared_ptr<CorvaneErpBd> &sqlite) {
+    const SessionKey now = SessionKey::current();
+    if (!s.apiService || s.key != now || s.apiStore.lock() != sqlite) {
+        s.apiService = std::make_shared<CorvaneApiService>(nullptr, sqlite.get());
+        s.key = now;
+        s.apiStore = sqlite;
+    }
+    return s.apiService;
 }
 
-CorvaneErpBd *VentaSyncCore::sqliteDB() {
-    return state().sqliteDB;
-}
-
-void VentaSyncCore::resetForTests() {
-    state().apiService.reset();
-    state().key.reset();
-    state().sqliteDB = nullptr;
-}
-
-QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<CancellationToken> token) {
+QCoro::Task<> runPass(std::shared_ptr<State> s, bool force, std::shared_ptr<CancellationToken> token) {
     if (token)
         token->throwIfCancelled();
     DebugOutput::print(QStringLiteral("Iniciando sincronización de ventas (Core)..."));
-    CoreState &s = state();
-    if (!s.sqliteDB) {
+    // The pass keeps the database it began with alive to its end.
+    const std::shared_ptr<CorvaneErpBd> sqlite = s->sqliteDB;
+    if (!sqlite) {
         error(QStringLiteral("❌ Base de datos no inicializada. (VentasSyncCore)."));
         co_return;
     }
-    const std::shared_ptr<SalesStore> store = std::make_shared<SqliteSalesStore>(*s.sqliteDB);
+    const std::shared_ptr<SalesStore> store = std::make_shared<SqliteSalesStore>(*sqlite);
 
     std::exception_ptr failure;
+    std::exception_ptr cancelled;
     try {
         const qint64 empresaId = Preferences::empresaId();
         const qint64 sucursalId = Preferences::sucursalId();
@@ -93,10 +99,7 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
             error(QStringLiteral("❌ Usuario No autenticado. Abortando sincronización."));
             co_return;
         }
-        if (!s.apiService || s.key != SessionKey::current()) {
-            s.apiService = std::make_unique<CorvaneApiService>(nullptr, s.sqliteDB);
-            s.key = SessionKey::current();
-        }
+        const std::shared_ptr<CorvaneApiService> api = apiOf(*s, sqlite);
 
         const QDateTime started = Clock::nowLocal();
         info(QStringLiteral("🔄 VENTAS AUTO [") + started.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("]"));
@@ -107,8 +110,7 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
              end.toString(QStringLiteral("yyyy-MM-dd")));
         const std::vector<SalesChunk> chunks = salesChunks(start, end);
 
-        ReceivedSales received =
-            co_await fetchReceivedSales(*s.apiService, chunks, VentaSyncCore::kTitle, VentaSyncCore::kKey);
+        ReceivedSales received = co_await fetchReceivedSales(*api, chunks, VentaSyncCore::kTitle, VentaSyncCore::kKey);
         std::vector<Venta> ventas = std::move(received.ventas);
         const QString lastError = received.lastError;
 
@@ -125,11 +127,14 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
         try {
             const QList<Configuracion> current = co_await store->settingsRows(empresaId, sucursalId);
             const QList<Config> configs = Utils::seedCompat(UtilsApiService::convertConfiguracionToConfigList(current));
-            VentasPushService push(store, nullptr, *s.apiService, configs);
+            VentasPushService push(store, nullptr, *api, configs);
+            push.setCancellationToken(token); // a shutdown stops the push between two sales
             const VentasPushTotals totals = co_await push.enviarVentasPendientes(ventas, true);
             info(QStringLiteral("📤 Velnor: %1 ventas enviadas correctamente, %2 con error")
                      .arg(totals.processed)
                      .arg(totals.errors));
+        } catch (const CancelledSyncException &) {
+            throw;
         } catch (...) {
             const QString text = salesFailureText(std::current_exception());
             error(QStringLiteral("⚠️ Error al enviar ventas a Velnor: ") + text, text);
@@ -157,13 +162,71 @@ QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<Cancellatio
             }
         }
         info(QStringLiteral("✅ Sincronización completada en %1s").arg(started.secsTo(Clock::nowLocal())));
+    } catch (const CancelledSyncException &) {
+        cancelled = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (cancelled) {
+        warning(QStringLiteral("Sincronización de ventas cancelada"));
+        std::rethrow_exception(cancelled);
     }
     if (failure) {
         const QString text = salesFailureText(failure);
         error(QStringLiteral("❌ Error durante la sincronización: ") + text, text);
     }
+}
+
+} // namespace
+
+VentaSyncCore::VentaSyncCore(SyncSession &session, std::shared_ptr<CorvaneErpBd> sqliteDB)
+    : m_state(std::make_shared<State>()) {
+    m_state->sqliteDB = std::move(sqliteDB);
+    std::weak_ptr<State> weak = m_state;
+    m_state->sessionLink = QObject::connect(&session, &SyncSession::sessionChanged, [weak] {
+        if (const std::shared_ptr<State> s = weak.lock())
+            dropClient(*s);
+    });
+}
+
+VentaSyncCore::~VentaSyncCore() {
+    QObject::disconnect(m_state->sessionLink);
+    m_state->shutDown = true;
+    m_state->running.cancelAll();
+}
+
+std::shared_ptr<CorvaneErpBd> VentaSyncCore::sqliteDB() const {
+    return m_state->sqliteDB;
+}
+
+void VentaSyncCore::setSqliteDB(std::shared_ptr<CorvaneErpBd> db) {
+    m_state->sqliteDB = std::move(db);
+}
+
+QCoro::Task<> VentaSyncCore::performSync(bool force, std::shared_ptr<CancellationToken> token) {
+    std::shared_ptr<State> s = m_state;
+    if (s->shutDown && token)
+        token->cancel();
+    SharedTask<> pass = s->running.add(runPass(s, force, token), token);
+    // A shutdown asked for while the pass ran up to its first wait found it not yet listed.
+    if (s->shutDown && token)
+        token->cancel();
+    co_await pass;
+}
+
+QCoro::Task<> VentaSyncCore::shutdown() {
+    std::shared_ptr<State> s = m_state;
+    s->shutDown = true;
+    s->running.cancelAll();
+    co_await s->running.waitAll();
+}
+
+int VentaSyncCore::runningPasses() const {
+    return m_state->running.count();
+}
+
+std::shared_ptr<CorvaneApiService> VentaSyncCore::apiService() const {
+    return m_state->apiService;
 }
 
 } // namespace corvane

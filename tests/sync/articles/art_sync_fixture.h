@@ -125,7 +125,6 @@ protected:
         if (engine)
             await(engine->shutdown());
         engine.reset();
-        ArtSyncCore::resetForTests();
         if (m_firebird)
             await(m_firebird->dispose());
         m_firebird.reset();

@@ -16,19 +16,6 @@ using namespace std::chrono_literals;
 const QString kOrdersPath = QStringLiteral("/Ventas/GetListByFechaActualizacion");
 const QString kRegistered = QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ");
 
-// The user a platform token was issued to (its "sub" claim).
-QString tokenUser(const RecordedRequest &request) {
-    const QByteArray bearer = request.header("Authorization");
-    const QList<QByteArray> parts = bearer.mid(bearer.indexOf(' ') + 1).split('.');
-    if (parts.size() != 3)
-        return {};
-    const QByteArray claims =
-        QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const Json json = Json::parse(claims.toStdString(), nullptr, false);
-    return json.is_object() && json.contains("sub") ? QString::fromStdString(json["sub"].get<std::string>())
-                                                    : QString();
-}
-
 class SalesEngineOwnership : public SalesTest {
 protected:
     void SetUp() override {
@@ -42,21 +29,8 @@ protected:
         platform.addVenta(orderJson(id, noOrden, estatus, std::move(links)),
                           QDateTime(QDate(2025, 3, 30), QTime(9, 0)));
     }
-    // Runs `action` once, right after the first log entry whose message starts with `prefix`.
-    void onLogged(const QString &prefix, std::function<void()> action) {
-        auto fired = std::make_shared<bool>(false);
-        QObject::connect(&AppLogger::instance(), &AppLogger::entryAdded, &m_context,
-                         [prefix, action = std::move(action), fired](const LogEntry &e) {
-                             if (!*fired && e.message.startsWith(prefix)) {
-                                 *fired = true;
-                                 action();
-                             }
-                         });
-    }
-    void forgetLogHooks() { QObject::disconnect(&AppLogger::instance(), nullptr, &m_context, nullptr); }
     VentasSyncResult pass(bool force = true) { return waitTask(engine->performSync(force)); }
     const QStringList orders{QStringLiteral("E-1"), QStringLiteral("E-2"), QStringLiteral("E-3")};
-    QObject m_context;
 };
 
 // A cancelled pass stops between two sales (the sale in hand is finished), says so, and frees
@@ -146,7 +120,7 @@ TEST_P(SalesEngineOwnership, AnotherAccountsPassUsesThatAccountsSession) {
     EXPECT_EQ(pass().kind, PassOutcomeKind::completed);
     const QList<RecordedRequest> before = platform.requestsTo("GET", kOrdersPath);
     ASSERT_FALSE(before.isEmpty());
-    const QString first = tokenUser(before.last());
+    const QString first = platformTokenUser(before.last());
     EXPECT_EQ(first, kPlatformUser);
 
     const QString second = QStringLiteral("segunda@corvane.example.com");
@@ -165,7 +139,7 @@ TEST_P(SalesEngineOwnership, AnotherAccountsPassUsesThatAccountsSession) {
     const QList<RecordedRequest> after = platform.requestsTo("GET", kOrdersPath);
     ASSERT_FALSE(after.isEmpty());
     for (const RecordedRequest &r : after) {
-        EXPECT_EQ(tokenUser(r), second);
+        EXPECT_EQ(platformTokenUser(r), second);
         EXPECT_EQ(r.query.queryItemValue(QStringLiteral("sucursal_id")), QStringLiteral("6"));
     }
     for (const RecordedRequest &r : platform.requestsTo("POST", QStringLiteral("/Login/Login")))

@@ -323,6 +323,18 @@ protected:
             n += m.startsWith(prefix) ? 1 : 0;
         return n;
     }
+    // Runs `action` once, right after the first log entry whose message starts with `prefix`.
+    void onLogged(const QString &prefix, std::function<void()> action) {
+        auto fired = std::make_shared<bool>(false);
+        QObject::connect(&AppLogger::instance(), &AppLogger::entryAdded, &m_context,
+                         [prefix, action = std::move(action), fired](const LogEntry &e) {
+                             if (!*fired && e.message.startsWith(prefix)) {
+                                 *fired = true;
+                                 action();
+                             }
+                         });
+    }
+    void forgetLogHooks() { QObject::disconnect(&AppLogger::instance(), nullptr, &m_context, nullptr); }
 
     ScopedPreferences prefs;
     TempDir m_dir;
@@ -336,6 +348,7 @@ protected:
     std::shared_ptr<FaultySalesStore> store;
     std::unique_ptr<CorvaneApiService> api;
     std::vector<std::unique_ptr<VentasPushService>> m_pushes;
+    QObject m_context;
     // The session and the sales engine the application would own.
     SyncSession session;
     std::unique_ptr<DesktopVentasSyncService> engine;
