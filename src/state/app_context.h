@@ -10,6 +10,10 @@
 namespace corvane {
 
 class AppStores;
+class ArticuloSyncController;
+class ErpLoginForm;
+class ErpSaleSettings;
+class ErpService;
 class LoginForm;
 class PlatformBranches;
 class SettingsRows;
@@ -41,6 +45,11 @@ public:
     EngineWiring &engines() { return *m_engines; }
     // Whether the external sync service is installed and running.
     SyncServiceStatus &syncServiceStatus() { return *m_serviceStatus; }
+    ErpSaleSettings &erpSaleSettings() { return *m_erpSale; }
+    ErpLoginForm &erpLogin() { return *m_erpLogin; }
+    // The one ERP facade, rebuilt from the settings rows.
+    ErpService &erp() { return *m_erp; }
+    ArticuloSyncController &articleSync() { return *m_articleSync; }
 
     // The start-up wiring, once after the first frame: starts the migration, connects Firebird
     // in its mode, hands the stores to the engines and, on SQLite, starts the periodic passes
@@ -68,6 +77,10 @@ private:
     std::unique_ptr<PlatformBranches> m_branches;
     std::unique_ptr<EngineWiring> m_engines;
     std::unique_ptr<SyncServiceStatus> m_serviceStatus;
+    std::unique_ptr<ErpSaleSettings> m_erpSale;
+    std::unique_ptr<ErpLoginForm> m_erpLogin;
+    std::unique_ptr<ErpService> m_erp;
+    std::unique_ptr<ArticuloSyncController> m_articleSync;
     bool m_startedUp = false;
     bool m_settled = false;
 };
