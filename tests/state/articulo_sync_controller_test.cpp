@@ -5,7 +5,6 @@
 #include "core/preferences/configuration.h"
 #include "state/articulo_sync_controller.h"
 #include "support/platform_double.h"
-#include "sync/articles/art_sync_core.h"
 #include "sync/articles/desktop_art_sync_service.h"
 #include "sync/job/start_detached.h"
 #include "sync/loopback_session.h"
@@ -40,7 +39,6 @@ protected:
     }
     void TearDown() override {
         ErpStateTest::TearDown();
-        ArtSyncCore::resetForTests();
         TimeLimits::setScaleForTests(1);
     }
 
