@@ -27,6 +27,14 @@ protected:
         a.claveCategoria = QString();
         return a;
     }
+    // A platform without articles, faults or recorded requests; the session's account stays
+    // (its token is gone: the next service signs in again).
+    void resetPlatform() {
+        platform.reset();
+        Preferences::setToken(QString());
+        platform.addUser({QStringLiteral("tienda@corvane.example.com"), QStringLiteral("Plataforma-1"), 7, kEmpresa,
+                          kSucursal, QStringLiteral("ADMIN"), QStringLiteral("tienda@corvane.example.com")});
+    }
     QStringList messageTexts() const {
         QStringList out;
         for (const UserMessage &m : messages())
@@ -131,6 +139,12 @@ TEST_P(ArticleActionsTest, PriceSyncPushesOnlyAChangeAndAFailedLookupPushesNothi
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Iniciando sincronización de precios del artículo ") + clave,
                                            QStringLiteral("Sincronización de artículo completada")}));
 
+    // Now synchronised: the same price again pushes nothing.
+    ArticleActions::SyncResult again = await(actions().syncArticle(service, fromTable, TypeArticleSync::prices));
+    EXPECT_EQ(again.message, QStringLiteral("No hay cambios en el precio"));
+    EXPECT_EQ(again.type, SnackBarType::info);
+    EXPECT_EQ(platform.pushes().size(), 1);
+
     // A failed platform look-up: nothing pushed, a danger result.
     platform.failAlways("GET", QStringLiteral("/Articulos"), PlatformFault::status(500));
     ArticleActions::SyncResult failed = await(actions().syncArticle(service, fromTable, TypeArticleSync::stock));
@@ -138,6 +152,93 @@ TEST_P(ArticleActionsTest, PriceSyncPushesOnlyAChangeAndAFailedLookupPushesNothi
     EXPECT_TRUE(failed.message.startsWith(QStringLiteral("Error durante la sincronización: ")))
         << failed.message.toStdString();
     EXPECT_EQ(platform.pushes().size(), 1);
+}
+
+TEST_P(ArticleActionsTest, SyncOutcomesByKind) {
+    const QStringList plainImages{QStringLiteral("https://img.example.com/caf-001.png"),
+                                  QStringLiteral("https://img.example.com/caf-001-b.png")};
+    struct Case {
+        const char *name;
+        QString clave;
+        TypeArticleSync kind;
+        bool onPlatform;
+        QStringList platformImages;
+        bool pushRefused;
+        QString message;
+        SnackBarType type;
+        int pushes; // price-and-stock pushes received
+        int saves;  // article saves (PUT) received
+    };
+    const Case cases[] = {
+        {"stockPushed",
+         ErpFixture::kMultiPrice,
+         TypeArticleSync::stock,
+         true,
+         {},
+         false,
+         "Sincronización de existencias del artículo completada",
+         SnackBarType::success,
+         1,
+         0},
+        {"stockPushRefused",
+         ErpFixture::kComponent1,
+         TypeArticleSync::stock,
+         true,
+         {},
+         true,
+         "No se realizaron cambios en el artículo",
+         SnackBarType::info,
+         1,
+         0},
+        {"imagesMissingOnPlatform",
+         ErpFixture::kPlain,
+         TypeArticleSync::images,
+         true,
+         {},
+         false,
+         "Sincronización de imágenes del artículo completada",
+         SnackBarType::success,
+         0,
+         1},
+        {"imagesAlike", ErpFixture::kPlain, TypeArticleSync::images, true, plainImages, false,
+         "No hay cambios en las imágenes", SnackBarType::info, 0, 0},
+        {"notOnPlatform",
+         ErpFixture::kPlain,
+         TypeArticleSync::prices,
+         false,
+         {},
+         false,
+         "Error durante la sincronización: Artículo no existe en Corvane",
+         SnackBarType::danger,
+         0,
+         0},
+    };
+    for (const Case &c : cases) {
+        resetPlatform();
+        if (c.onPlatform) {
+            Json images = Json::array();
+            for (const QString &url : c.platformImages)
+                images.push_back(Json{{"urlImagen", url.toStdString()}, {"id", images.size() + 1}});
+            platform.putArticulo(Json{{"clave", c.clave.toStdString()}, {"nombre", "Art"}, {"imagenes", images}});
+        }
+        if (c.pushRefused)
+            platform.failAlways("PUT", QStringLiteral("/Articulos/ActualizarPrecioExistenciaByClave"),
+                                PlatformFault::status(500));
+        const ArticleActions::SyncResult r =
+            await(actions().syncArticle(service, tableArticle(c.clave, QStringLiteral("Art")), c.kind));
+        EXPECT_EQ(r.message, c.message) << c.name;
+        EXPECT_EQ(r.type, c.type) << c.name;
+        EXPECT_EQ(platform.countOf("PUT", QStringLiteral("/Articulos/ActualizarPrecioExistenciaByClave")), c.pushes)
+            << c.name;
+        EXPECT_EQ(platform.countOf("PUT", QStringLiteral("/Articulos")), c.saves) << c.name;
+        EXPECT_EQ(platform.countOf("POST", QStringLiteral("/Articulos")), 0) << c.name;
+    }
+
+    // An image push without a platform copy fails the action itself.
+    resetPlatform();
+    EXPECT_THROW(await(actions().syncArticle(service, tableArticle(ErpFixture::kPlain, QStringLiteral("Art")),
+                                             TypeArticleSync::images)),
+                 Failure);
 }
 
 TEST_P(ArticleActionsTest, DetailFailuresAndTheLogOfAnEmptyKey) {
