@@ -10,6 +10,10 @@
 namespace corvane {
 
 class AppStores;
+class ArticuloSyncController;
+class ErpLoginForm;
+class ErpSaleSettings;
+class ErpService;
 class LoginForm;
 class PlatformBranches;
 class SettingsRows;
@@ -38,6 +42,11 @@ public:
     LoginForm &loginForm() { return *m_loginForm; }
     PlatformBranches &branches() { return *m_branches; }
     EngineWiring &engines() { return *m_engines; }
+    ErpSaleSettings &erpSaleSettings() { return *m_erpSale; }
+    ErpLoginForm &erpLogin() { return *m_erpLogin; }
+    // The one ERP facade, rebuilt from the settings rows.
+    ErpService &erp() { return *m_erp; }
+    ArticuloSyncController &articleSync() { return *m_articleSync; }
 
     // The start-up wiring, once after the first frame: starts the migration, connects Firebird
     // in its mode, hands the stores to the engines and, on SQLite, starts the periodic passes
@@ -64,6 +73,10 @@ private:
     std::unique_ptr<LoginForm> m_loginForm;
     std::unique_ptr<PlatformBranches> m_branches;
     std::unique_ptr<EngineWiring> m_engines;
+    std::unique_ptr<ErpSaleSettings> m_erpSale;
+    std::unique_ptr<ErpLoginForm> m_erpLogin;
+    std::unique_ptr<ErpService> m_erp;
+    std::unique_ptr<ArticuloSyncController> m_articleSync;
     bool m_startedUp = false;
     bool m_settled = false;
 };
