@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 using namespace corvane;
@@ -99,9 +100,12 @@ struct Store {
     }
 };
 
+std::unique_ptr<Store> g_store;
+
 Store &store() {
-    static Store s;
-    return s;
+    if (!g_store)
+        g_store = std::make_unique<Store>();
+    return *g_store;
 }
 
 void BM_PartialFirstPageWithCount(benchmark::State &state) {
@@ -131,6 +135,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_store.reset(); // closes the database while the event loop can still run
     benchmark::Shutdown();
     return 0;
 }

@@ -9,16 +9,7 @@ namespace {
 
 class ArticleActionsTest : public ArticleStateOnBothStores {
 protected:
-    ArticleActions &actions() {
-        if (!m_actions)
-            m_actions =
-                std::make_unique<ArticleActions>(stores(), context().ui(), context().settings(), context().messages());
-        return *m_actions;
-    }
-    void TearDown() override {
-        m_actions.reset();
-        ArticleStateOnBothStores::TearDown();
-    }
+    ArticleActions &actions() { return context().articleActions(); }
     Articulo tableArticle(const QString &clave, const QString &nombre) {
         Articulo a;
         a.clave = clave;
@@ -41,8 +32,6 @@ protected:
             out.append(m.text);
         return out;
     }
-
-    std::unique_ptr<ArticleActions> m_actions;
 };
 
 TEST_P(ArticleActionsTest, DeleteOutcomes) {

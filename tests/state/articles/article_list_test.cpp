@@ -1,5 +1,6 @@
 #include "article_state_fixture.h"
 
+#include "state/app_context.h"
 #include "state/article_list.h"
 #include "state/local_articles.h"
 
@@ -22,15 +23,7 @@ QStringList claves(const std::vector<Articulo> &list) {
 
 class ArticleListTest : public ArticleStateOnBothStores {
 protected:
-    ArticleList &list() {
-        if (!m_list)
-            m_list = std::make_unique<ArticleList>(stores(), context().ui(), context().messages());
-        return *m_list;
-    }
-    void TearDown() override {
-        m_list.reset();
-        ArticleStateOnBothStores::TearDown();
-    }
+    ArticleList &list() { return context().articles(); }
 
     // Live rows of the session chosen for partial sync (Alfa, Beta), one not chosen (Gamma),
     // and rows that never count: deleted (Delta), another branch (Epsilon), another company
@@ -43,8 +36,6 @@ protected:
         putLocal(QStringLiteral("K-E"), QStringLiteral("Epsilon"), QStringLiteral("S"), false, kEmpresa, 6);
         putLocal(QStringLiteral("K-Z"), QStringLiteral("Zeta"), QStringLiteral("S"), false, 4, kSucursal);
     }
-
-    std::unique_ptr<ArticleList> m_list;
 };
 
 TEST_P(ArticleListTest, PartialPagesAndCountsKeepToTheSession) {

@@ -7,16 +7,7 @@ namespace {
 
 class ArticleRegistrationTest : public ArticleStateOnBothStores {
 protected:
-    ArticleRegistration &registration() {
-        if (!m_registration)
-            m_registration = std::make_unique<ArticleRegistration>(stores(), context().ui(), context().settings(),
-                                                                   context().messages());
-        return *m_registration;
-    }
-    void TearDown() override {
-        m_registration.reset();
-        ArticleStateOnBothStores::TearDown();
-    }
+    ArticleRegistration &registration() { return context().articleRegistration(); }
     // The article as the ERP's list gives it to the table.
     Articulo erpArticle(const QString &clave) {
         std::optional<Articulo> a = await(service->getArticuloByClave(clave)).result;
@@ -29,8 +20,6 @@ protected:
             out.append(m.text);
         return out;
     }
-
-    std::unique_ptr<ArticleRegistration> m_registration;
 };
 
 TEST_P(ArticleRegistrationTest, ANewArticleIsCreatedWithItsTaxesAndStoredForTheSession) {
