@@ -97,6 +97,11 @@ QString ProgramUnderTest::logText() const {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QString ProgramUnderTest::consoleText() const {
+    QFile file(m_dir.filePath(QStringLiteral("console.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
 QString ProgramUnderTest::settingsText() const {
     QFile file(settingsFile());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -49,6 +49,8 @@ public:
     // The day's log file, read now.
     QString logText() const;
     QString settingsText() const;
+    // What the program's processes wrote to their standard output and error.
+    QString consoleText() const;
 
     // Helpers of the X tools; each answers the trimmed standard output.
     QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) const;
