@@ -23,6 +23,10 @@ public:
     QString failure() const { return m_failure; }
 
 private:
+    void start(const QString &xvfb);
+    bool serves(const QString &name);
+    void stop();
+
     QProcess m_server;
     QString m_name;
     QString m_failure;
