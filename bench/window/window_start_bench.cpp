@@ -3,6 +3,7 @@
 //   100,000 articles (aim: below 0.5 s in an optimised build);
 // - how soon a click is answered while a Firebird attach is pending (aim: well below 1 s).
 #include "program_under_test.h"
+#include "window_map_watch.h"
 
 #include "core/paths/app_paths.h"
 #include "store/sqlite/corvane_erp_bd.h"
@@ -46,21 +47,23 @@ void fillArticles(const QString &baseDir, int count) {
     AppPaths::setBaseDirForTests({});
 }
 
-// One start to the window on screen; the program is ended afterwards.
+// One start to the window on screen (the display server's map event); the program is ended
+// afterwards.
 double startToWindow(ProgramUnderTest &program) {
+    WindowMapWatch watch(display().name());
+    if (!watch.isWatching())
+        return -1;
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProcess> process = program.start();
-    const QString found = program.run(
-        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("^Corvane Local$")});
+    const bool found = watch.waitForMapped(QByteArrayLiteral("Corvane Local"), 60000);
     const double seconds = clock.nsecsElapsed() / 1e9;
     process->terminate();
     if (!process->waitForFinished(10000)) {
         process->kill();
         process->waitForFinished(5000);
     }
-    return found.isEmpty() ? -1 : seconds;
+    return found ? seconds : -1;
 }
 
 void BM_StartToLoginWindow(benchmark::State &state) {

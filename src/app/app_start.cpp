@@ -2,6 +2,7 @@
 
 #include "app/single_instance.h"
 #include "core/log/app_logger.h"
+#include "core/notifications/app_notifications_service.h"
 #include "core/preferences/configuration.h"
 #include "state/app_context.h"
 #include "sync/job/start_detached.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 namespace corvane {
@@ -35,6 +37,14 @@ void runToEnd(QCoro::Task<void> task) {
     }
 }
 
+// A failure inside the notifications set-up is logged by the service; start-up goes on
+// without toasts.
+QCoro::Task<void> notificationsThenStartUp(QPointer<AppContext> context) {
+    co_await AppNotificationsService::init();
+    if (context)
+        co_await context->startUp();
+}
+
 } // namespace
 
 AppStart::AppStart(SingleInstance &instance, QObject *parent)
@@ -45,8 +55,11 @@ AppStart::AppStart(SingleInstance &instance, QObject *parent)
     RootWindow *window = m_window.get();
     AppContext *context = m_context.get();
     connect(&instance, &SingleInstance::argumentsReceived, window, [window] { window->bringToFront(); });
+    // The notifications set-up waits on the desktop's notification service (a round trip over
+    // the session bus, longer when the bus first starts the service): after the first frame, so
+    // the window never waits for it, and before the start-up, whose passes may show toasts.
     connect(window, &RootWindow::firstFrameShown, context,
-            [context] { startDetached(context->startUp(), QStringLiteral("StartUp")); });
+            [context] { startDetached(notificationsThenStartUp(context), QStringLiteral("StartUp")); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_shutDown)
             return;

@@ -18,8 +18,8 @@ class AppStart : public QObject {
 
 public:
     // Makes the state and the window with the stored theme, shows the window (centred at its
-    // size) and runs the start-up after its first frame. Hand-overs of later starts bring the
-    // window to the front.
+    // size) and, after its first frame, sets up the notifications and runs the start-up.
+    // Hand-overs of later starts bring the window to the front.
     explicit AppStart(SingleInstance &instance, QObject *parent = nullptr);
     ~AppStart() override;
 

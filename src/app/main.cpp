@@ -1,34 +1,17 @@
 // Corvane Local: the desktop synchroniser of a shop's ERP and its Corvane e-commerce platform.
 #include "app/app_start.h"
 #include "app/single_instance.h"
+#include "app/termination_signals.h"
 #include "core/log/logging_setup.h"
-#include "core/notifications/app_notifications_service.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
+#include "store/firebird/firebird_worker.h"
 
 #include <QApplication>
-#include <QCoro/QCoroTask>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
-
-namespace {
-
-// Completes the notifications set-up on the event loop before the window exists; a failure
-// inside is logged by the service and start-up goes on without toasts.
-void initNotifications() {
-    QEventLoop loop;
-    bool done = false;
-    auto run = [](bool *flag, QEventLoop *l) -> QCoro::Task<void> {
-        co_await corvane::AppNotificationsService::init();
-        *flag = true;
-        l->quit();
-    };
-    auto task = run(&done, &loop);
-    if (!done)
-        loop.exec();
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -45,12 +28,18 @@ int main(int argc, char **argv) {
 
     corvane::Preferences::init();
     corvane::Configuration::init();
-    // The log first, so that a failing notification set-up leaves its warning in the day's file.
     corvane::initLogging();
-    initNotifications();
 
     corvane::AppStart start(instance);
+    corvane::TerminationSignals termination;
     const int code = QApplication::exec();
     corvane::shutdownLogging();
+    // The program's own work has ended (stores closed, log written). A Firebird attach cut
+    // short may still hold its worker thread inside the driver, where it could wake into
+    // objects that the static destructors free: end without them.
+    if (corvane::FirebirdWorker::liveCount() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -80,6 +80,10 @@ QCoro::Task<void> AppContext::startUp() {
         const bool connected = co_await m_stores->firebirdService().connect();
         if (!self)
             co_return;
+        if (m_shuttingDown) { // the end of the program cut the attach short: nothing to report
+            finishStartUp();
+            co_return;
+        }
         if (!connected) {
             appLog().warning(kFirebirdUnreachable);
             finishStartUp();
@@ -128,6 +132,7 @@ QCoro::Task<void> AppContext::startUpSettled() {
 }
 
 QCoro::Task<void> AppContext::shutdown() {
+    m_shuttingDown = true;
     co_await m_engines->release();
     co_await m_stores->close();
 }

@@ -66,7 +66,8 @@ public:
     // Completes when the part of start-up that runs after the migration has ended.
     QCoro::Task<void> startUpSettled();
 
-    // Lets go of the engines and closes the stores (at the end of the program).
+    // Lets go of the engines and closes the stores (at the end of the program). A Firebird
+    // attach of the start-up still pending is cut short and the start-up ends quietly.
     QCoro::Task<void> shutdown();
 
 signals:
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<ArticleRegistration> m_articleRegistration;
     bool m_startedUp = false;
     bool m_settled = false;
+    bool m_shuttingDown = false;
 };
 
 } // namespace corvane

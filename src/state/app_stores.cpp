@@ -42,7 +42,9 @@ QCoro::Task<void> AppStores::close() {
     if (m_closed)
         co_return;
     m_closed = true;
+    // A held connection is detached (within its limit); a pending attach is not waited for.
     co_await m_firebird->dispose();
+    m_firebird->close();
     if (m_migrationDb)
         co_await m_migrationDb->close();
     co_await m_sqlite->close();

@@ -40,7 +40,8 @@ public:
     // the same answer. True when migrated.
     QCoro::Task<bool> migrate();
 
-    // Closes the databases and detaches Firebird (at the end of the program).
+    // Closes the databases and detaches Firebird (at the end of the program). A Firebird
+    // attach still pending fails at once instead of holding the end.
     QCoro::Task<void> close();
 
 private:

@@ -3,10 +3,12 @@
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
 #include "state/app_stores.h"
+#include "store/firebird/firebird_worker.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace corvane::test {
 namespace {
@@ -113,6 +115,49 @@ TEST_F(StartUpTest, FirebirdModeConnectsOnlyWithHostAndPath) {
         // The local file is migrated in this mode too.
         EXPECT_TRUE(await(context().stores().migrate()));
     }
+}
+
+// The end of the program while the Firebird attach is pending (a server that accepts and never
+// answers): the attach fails at once with the closed store's text, the start-up ends without
+// the unreachable warning or handing anything over, and the worker, left behind in the driver,
+// ends on its own once the server lets go, touching nothing of the closed context.
+TEST_F(StartUpTest, ShutdownCutsAPendingAttachShort) {
+    QTcpServer blackHole;
+    ASSERT_TRUE(blackHole.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&blackHole, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = blackHole.nextPendingConnection())
+            held.emplace_back(socket);
+    });
+    Configuration::setUseSyncService(true);
+    Configuration::setHostFDB(QStringLiteral("127.0.0.1"));
+    Configuration::setPathFDB(QStringLiteral("/tmp/x.fdb"));
+    Configuration::setPortFDB(QString::number(blackHole.serverPort()));
+    Configuration::setUsernameFDB(QStringLiteral("SYSDBA"));
+
+    bool settled = false;
+    auto settle = [](AppContext &c, bool &flag) -> QCoro::Task<void> {
+        co_await c.startUpSettled();
+        flag = true;
+    };
+    QCoro::Task<void> waiting = settle(context(), settled);
+    QCoro::Task<void> startUp = context().startUp();
+    while (held.empty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(settled);
+
+    closeContext();
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(calls->log, QStringList{QStringLiteral("release")}); // nothing handed over before
+    const QStringList log = logMessages();
+    EXPECT_FALSE(log.contains(AppContext::kFirebirdUnreachable));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Error al conectar a Firebird: La base de datos Firebird se cerró antes de responder.")))
+        << log.join(QLatin1Char('\n')).toStdString();
+
+    held.clear();
+    blackHole.close();
+    EXPECT_TRUE(FirebirdWorker::waitForAll(std::chrono::seconds(60)));
 }
 
 TEST_F(StartUpTest, FailedMigrationIsLoggedAndStartsNothing) {

@@ -221,6 +221,7 @@ void LoopbackServer::answer(const std::shared_ptr<Pending> &pending, const Loopb
     sendHead(pending, reply);
     if (reply.holdBody) {
         pending->responder.writeBody(QByteArray()); // ends the headers
+        pending->socket->flush();                   // out now, not on a later turn of the event loop
         pending->heldBody = reply.body;
         pending->holding = true;
         emit bodyHeld();
@@ -246,8 +247,10 @@ int LoopbackServer::sendHeldBodies(qsizetype bytes) {
         if (!p->holding)
             continue;
         const qsizetype n = bytes < 0 ? p->heldBody.size() : std::min(bytes, p->heldBody.size());
-        if (p->socket)
+        if (p->socket) {
             p->socket->write(p->heldBody.left(n));
+            p->socket->flush();
+        }
         p->heldBody.remove(0, n);
         if (p->heldBody.isEmpty() || !p->socket)
             release(p);

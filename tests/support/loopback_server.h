@@ -80,8 +80,9 @@ public:
     void on(const QByteArray &method, const QString &path, Handler handler);
     void setFallback(Handler handler);
 
-    // Writes the next `bytes` of every held body (the whole rest when `bytes` is negative); an
-    // answer whose body is complete is finished. Returns how many answers still hold a part.
+    // Writes the next `bytes` of every held body (the whole rest when `bytes` is negative) to
+    // the system at once, as held heads go out; an answer whose body is complete is finished.
+    // Returns how many answers still hold a part.
     int sendHeldBodies(qsizetype bytes = -1);
 
     QList<RecordedRequest> requests() const { return m_requests; }

@@ -27,32 +27,67 @@ XDisplay::XDisplay() {
         m_failure = QStringLiteral("Xvfb no está instalado (paquete xvfb)");
         return;
     }
-    // The server picks a free display and prints its number.
-    m_server.start(xvfb,
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // The display counts once a client reached it while this server runs; otherwise a new
+    // server is started.
+    for (int attempt = 0; attempt < 5 && m_name.isEmpty(); ++attempt) {
+        stop();
+        start(xvfb);
+    }
+}
+
+void XDisplay::start(const QString &xvfb) {
+    // The server picks a free display and prints its number. Without -noreset it starts over
+    // whenever its last client leaves and refuses connections meanwhile, so a program that
+    // connects just as an xdotool query ends cannot open its display.
+    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                          QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray out;
     waitUntil(
         [&] {
             out += m_server.readAllStandardOutput();
             return out.contains('\n') || m_server.state() == QProcess::NotRunning;
         },
-        20000);
+        60000);
     const QByteArray number = out.trimmed();
     if (number.isEmpty()) {
         m_failure = QStringLiteral("Xvfb no arrancó: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
         return;
     }
-    m_name = QStringLiteral(":") + QString::fromLatin1(number);
+    const QString name = QStringLiteral(":") + QString::fromLatin1(number);
+    if (!serves(name)) {
+        m_failure =
+            QStringLiteral("Xvfb no atiende %1: ").arg(name) + QString::fromLocal8Bit(m_server.readAllStandardError());
+        return;
+    }
+    m_name = name;
 }
 
-XDisplay::~XDisplay() {
+bool XDisplay::serves(const QString &name) {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (!xdotool.isEmpty()) {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name);
+        client.setProcessEnvironment(env);
+        client.start(xdotool, {QStringLiteral("getdisplaygeometry")});
+        if (!client.waitForFinished(60000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+            return false;
+    }
+    return m_server.state() == QProcess::Running;
+}
+
+void XDisplay::stop() {
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000))
             m_server.kill();
         m_server.waitForFinished(2000);
     }
+}
+
+XDisplay::~XDisplay() {
+    stop();
 }
 
 ProgramUnderTest::ProgramUnderTest(const QString &display)
@@ -95,6 +130,11 @@ QString ProgramUnderTest::logText() const {
                        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString ProgramUnderTest::consoleText() const {
+    QFile file(m_dir.filePath(QStringLiteral("console.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 QString ProgramUnderTest::settingsText() const {

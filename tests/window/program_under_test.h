@@ -23,6 +23,10 @@ public:
     QString failure() const { return m_failure; }
 
 private:
+    void start(const QString &xvfb);
+    bool serves(const QString &name);
+    void stop();
+
     QProcess m_server;
     QString m_name;
     QString m_failure;
@@ -49,6 +53,8 @@ public:
     // The day's log file, read now.
     QString logText() const;
     QString settingsText() const;
+    // What the program's processes wrote to their standard output and error.
+    QString consoleText() const;
 
     // Helpers of the X tools; each answers the trimmed standard output.
     QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) const;

@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace corvane::test {
 namespace {
 
 const QString kMigrated = QStringLiteral("Base de datos SQLite migrada correctamente.");
 const QString kFirebirdUnreachable =
     QStringLiteral("No se pudo conectar a Firebird. Configura la conexión en Configuración → Base de datos");
+// How the start-up's attach ended: cut short by the end of the program, or at its limit.
+const QString kAttachCutShort =
+    QStringLiteral("Error al conectar a Firebird: La base de datos Firebird se cerró antes de responder.");
+const QString kAttachTimedOut = QStringLiteral("el servidor Firebird no respondió en");
 const QString kNoNotifications =
     QStringLiteral("No se pudieron activar las notificaciones; el programa sigue sin ellas.");
 
@@ -50,7 +56,9 @@ protected:
     QString startAndWaitForWindow() {
         QProcess &first = start();
         EXPECT_TRUE(waitUntil([&] { return !m_program->programWindows().isEmpty(); }, 60000))
-            << "no window; console: " << first.readAll().toStdString();
+            << "no window; running: " << (first.state() == QProcess::Running)
+            << "; console: " << m_program->consoleText().toStdString()
+            << "; log: " << m_program->logText().toStdString();
         return m_program->programWindows().value(0);
     }
     bool logContains(const QString &text, int limitMs) {
@@ -144,23 +152,39 @@ TEST_F(WindowProcessTest, GarbageOnTheSocketChangesNothing) {
     EXPECT_EQ(second.exitCode(), 0);
 }
 
-// A Firebird server that accepts the connection and never answers: the attach waits for its
-// 8 s limit while the window keeps answering input.
+// A Firebird server that accepts connections and never answers: an attach to it waits for its
+// 8 s limit.
+class FirebirdBlackHole {
+public:
+    FirebirdBlackHole() {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection())
+                m_held.push_back(s);
+        });
+    }
+    bool isListening() const { return m_server.isListening(); }
+    bool reached() const { return !m_held.empty(); }
+    // The program's settings of the Firebird mode against this server.
+    QStringList settings() const {
+        return {QStringLiteral("useSyncService=true"), QStringLiteral("hostFDB=127.0.0.1"),
+                QStringLiteral("portFDB=%1").arg(m_server.serverPort()),
+                QStringLiteral("pathFDB=/var/lib/firebird/corvane.fdb"), QStringLiteral("usernameFDB=SYSDBA")};
+    }
+
+private:
+    QTcpServer m_server;
+    std::vector<QTcpSocket *> m_held;
+};
+
+// The window keeps answering input while the attach is pending.
 TEST_F(WindowProcessTest, FirebirdModeStaysResponsiveWhileTheAttachIsPending) {
-    QTcpServer blackHole;
-    ASSERT_TRUE(blackHole.listen(QHostAddress::LocalHost));
-    std::vector<QTcpSocket *> held;
-    QObject::connect(&blackHole, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket *s = blackHole.nextPendingConnection())
-            held.push_back(s);
-    });
-    m_program->writeSettings({QStringLiteral("useSyncService=true"), QStringLiteral("hostFDB=127.0.0.1"),
-                              QStringLiteral("portFDB=%1").arg(blackHole.serverPort()),
-                              QStringLiteral("pathFDB=/var/lib/firebird/corvane.fdb"),
-                              QStringLiteral("usernameFDB=SYSDBA")});
+    FirebirdBlackHole blackHole;
+    ASSERT_TRUE(blackHole.isListening());
+    m_program->writeSettings(blackHole.settings());
     const QString window = startAndWaitForWindow();
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !held.empty(); }, 30000)) << "the attach never reached the server";
+    ASSERT_TRUE(waitUntil([&] { return blackHole.reached(); }, 30000)) << "the attach never reached the server";
     ASSERT_FALSE(m_program->logText().contains(kFirebirdUnreachable));
 
     // The theme toggle (top left) answers: the choice reaches the settings file.
@@ -178,6 +202,36 @@ TEST_F(WindowProcessTest, FirebirdModeStaysResponsiveWhileTheAttachIsPending) {
     EXPECT_EQ(m_processes.front()->state(), QProcess::Running);
     EXPECT_FALSE(m_program->logText().contains(kMigrated)); // the periodic start-up is SQLite's only
 }
+
+// A quit asked for by the system (SIGTERM from a session manager, SIGINT from a terminal) while
+// the start-up's attach is pending ends the program in order and at once: the attach is cut
+// short by the quit, not left to its 8 s limit, and the program exits normally.
+class WindowTerminationTest : public WindowProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowTerminationTest, PendingFirebirdAttachDoesNotHoldTheQuit) {
+    FirebirdBlackHole blackHole;
+    ASSERT_TRUE(blackHole.isListening());
+    m_program->writeSettings(blackHole.settings());
+    const QString window = startAndWaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return blackHole.reached(); }, 30000)) << "the attach never reached the server";
+    QProcess &program = *m_processes.front();
+    ASSERT_FALSE(m_program->logText().contains(kAttachTimedOut)) << "the attach was no longer pending";
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), GetParam()), 0);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "still running: " << m_program->logText().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString log = m_program->logText();
+    EXPECT_TRUE(log.contains(kAttachCutShort)) << log.toStdString();
+    EXPECT_FALSE(log.contains(kAttachTimedOut)) << log.toStdString();
+    EXPECT_FALSE(log.contains(kFirebirdUnreachable)) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowTerminationTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
+                         });
 
 TEST_F(WindowProcessTest, SessionBusWithoutNotificationServiceStartsWithAWarning) {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));

@@ -5,6 +5,10 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
+
 namespace corvane {
 
 namespace {
@@ -135,6 +139,7 @@ void HttpExchange::onReadyRead() {
 void HttpExchange::feed(const QByteArray &bytes) {
     if (bytes.isEmpty() || m_finished)
         return;
+    m_fed += bytes.size();
     // An answer can only come to a request the server read whole.
     m_requestWritten = m_requestWritten || m_written > 0;
     const bool hadHead = m_parser.headDone();
@@ -153,8 +158,10 @@ void HttpExchange::feed(const QByteArray &bytes) {
     if (m_parser.headDone() && m_limit.count() > 0) {
         if (!hadHead && m_request.timeLimitScope == TimeLimitScope::untilHeaders)
             m_deadline.stop();
-        if (m_request.timeLimitScope == TimeLimitScope::untilHeaders)
+        if (m_request.timeLimitScope == TimeLimitScope::untilHeaders) {
             m_stall.start(m_limit); // restarted by every piece of the body
+            m_fedWhenStallDue.reset();
+        }
     }
 }
 
@@ -206,11 +213,43 @@ void HttpExchange::onSocketError() {
         failWith(TransportError::network, HttpErrorTexts::notDelivered(m_request.url, detail));
 }
 
+bool HttpExchange::bytesWaiting() const {
+    if (!m_socket)
+        return false;
+    if (m_socket->bytesAvailable() > 0)
+        return true;
+#ifdef Q_OS_UNIX
+    const qintptr descriptor = m_socket->socketDescriptor();
+    int pending = 0;
+    if (descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &pending) == 0)
+        return pending > 0;
+#endif
+    return false;
+}
+
+// A limit and the bytes it waits for can come due in the same turn of a busy event loop, the
+// limit's timer first. Bytes that arrived before the limit came due but are not read yet are
+// no time-out: the verdict waits until the socket has read them (which stops or restarts the
+// limit when they are what it waited for). Bytes that come later do not put it off again.
+bool HttpExchange::unreadAtLimit(std::optional<qint64> &fedWhenDue) const {
+    if (!fedWhenDue)
+        fedWhenDue = m_fed;
+    return *fedWhenDue == m_fed && bytesWaiting();
+}
+
 void HttpExchange::onDeadline() {
+    if (unreadAtLimit(m_fedWhenDeadlineDue)) {
+        m_deadline.start(kRecheck);
+        return;
+    }
     failWith(TransportError::timeout, HttpErrorTexts::timeout(m_limit, m_request.url));
 }
 
 void HttpExchange::onStall() {
+    if (unreadAtLimit(m_fedWhenStallDue)) {
+        m_stall.start(kRecheck);
+        return;
+    }
     failWith(TransportError::stalled, HttpErrorTexts::stalled(m_limit, m_request.url));
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class QTcpSocket;
 
@@ -47,10 +48,16 @@ private:
     void onSocketError();
     void onDeadline();
     void onStall();
+    // Whether answer bytes arrived that the socket has not read yet.
+    bool bytesWaiting() const;
+    bool unreadAtLimit(std::optional<qint64> &fedWhenDue) const;
     void feed(const QByteArray &bytes);
     void succeed();
     void failWith(TransportError error, const QString &text);
     QString where() const;
+
+    // How soon a limit that found unread bytes looks again.
+    static constexpr std::chrono::milliseconds kRecheck{5};
 
     HttpRequest m_request;
     std::chrono::milliseconds m_limit;
@@ -60,6 +67,9 @@ private:
     QTimer m_stall;
     QByteArray m_wire;
     qint64 m_written = 0;
+    qint64 m_fed = 0; // answer bytes read so far
+    std::optional<qint64> m_fedWhenDeadlineDue;
+    std::optional<qint64> m_fedWhenStallDue;
     bool m_requestWritten = false;
     bool m_finished = false;
     HttpResponse m_response;

@@ -75,10 +75,17 @@ FirebirdBD::FirebirdBD()
     : m_relay(std::make_shared<FirebirdRelay>()) {}
 
 FirebirdBD::~FirebirdBD() {
+    close();
+}
+
+void FirebirdBD::close() {
     // Requests still awaited fail now, while the store is whole, instead of leaving their
     // awaiters (and whatever locks they hold) waiting for ever. What they ask of the store
     // meanwhile fails at once.
+    if (m_closing)
+        return;
     m_closing = true;
+    m_attached = false;
     for (const auto &weak : std::exchange(m_pending, {})) {
         if (auto call = weak.lock(); call && !call->isComplete()) {
             call->cancelIfQueued();
@@ -88,8 +95,8 @@ FirebirdBD::~FirebirdBD() {
     // Nothing is delivered to this store any more; the worker detaches on its own thread
     // once it is free, so the event loop never waits for it.
     m_relay->close();
-    if (m_worker)
-        m_worker->retire();
+    if (FirebirdWorker *old = std::exchange(m_worker, nullptr))
+        old->retire();
 }
 
 FirebirdWorker *FirebirdBD::worker() {

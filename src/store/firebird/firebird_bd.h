@@ -131,6 +131,11 @@ public:
     QCoro::Task<bool> ensureConnected();
     // Detaches and forgets the connection; nothing without one.
     QCoro::Task<void> dispose();
+    // Ends the store for good without waiting for the server: requests still awaited (a
+    // pending attach included) fail at once, later ones fail without reaching the server, and
+    // the worker is left to detach and end on its own thread once it is free. For the end of
+    // the program; the destructor does the same.
+    void close();
     // A connection is held (it may still have died since).
     bool hasConnection() const { return m_attached; }
 

@@ -4,6 +4,8 @@
 #include "support/raw_http_server.h"
 
 #include <QCoro/QCoroTask>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,4 +182,31 @@ TEST_F(HttpBoundsTest, ARedirectToPlainHttpElsewhereIsNotFollowed) {
     const HttpResponse got = send(r);
     EXPECT_EQ(got.error, TransportError::redirect) << got.errorText.toStdString();
     EXPECT_TRUE(got.errorText.contains(QStringLiteral("http://example.com/robado"))) << got.errorText.toStdString();
+}
+
+// On a busy event loop a limit's timer can come due in the same turn as the part of the answer
+// it waits for, the limit first: a part that is already there when the limit is judged is
+// read, not taken for a stall or a time-out (the path of the writes, which reads its own
+// socket).
+TEST_F(HttpBoundsTest, AnAnswerWaitingWhenTheLimitComesDueIsRead) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    server.on("POST", QStringLiteral("/cuerpo"), [](const RecordedRequest &) {
+        LoopbackReply r = LoopbackReply::text("hola");
+        r.holdBody = true;
+        return r;
+    });
+    const std::chrono::milliseconds limit = 200ms;
+    QObject::connect(&server, &LoopbackServer::bodyHeld, &server, [&] {
+        // The body goes out half a limit after the headers, and the thread is kept busy for two
+        // limits before that: the sending and the limit then come due in one turn.
+        QTimer::singleShot(limit / 2, Qt::PreciseTimer, &server, [&] { server.sendHeldBodies(); });
+        QTimer::singleShot(limit / 4, Qt::PreciseTimer, &server, [&] { QThread::msleep(2 * limit.count()); });
+    });
+    HttpRequest r = request("POST", QString());
+    r.url = server.url(QStringLiteral("cuerpo"));
+    r.timeLimit = limit;
+    const HttpResponse answer = send(r);
+    EXPECT_EQ(answer.error, TransportError::none) << answer.errorText.toStdString();
+    EXPECT_EQ(answer.body, QByteArray("hola"));
 }

@@ -103,6 +103,11 @@ private:
     bool m_server = false;
 };
 
+// The recording service answers on this process's own event loop, which a loaded machine can
+// hold up for seconds: the calls wait as long as that takes. No test here is about the
+// notifier's own call limit.
+constexpr int kPatientCallMs = 120000;
+
 QStringList warnings() {
     QStringList lines;
     for (const LogEntry &e : AppLogger::instance().history()) {
@@ -131,7 +136,7 @@ TEST_F(DbusToastTest, ExportToastsReachTheDesktopServiceWithReplaceIds) {
         GTEST_SKIP() << "dbus-daemon is not available";
     RecordingNotificationServer server;
     ASSERT_TRUE(bus.serve(&server));
-    AppNotificationsService::setNotifierForTests(std::make_unique<DbusToastNotifier>(bus.address()));
+    AppNotificationsService::setNotifierForTests(std::make_unique<DbusToastNotifier>(bus.address(), kPatientCallMs));
 
     QCoro::waitFor(AppNotificationsService::init());
     ASSERT_TRUE(AppNotificationsService::isInitialised());
@@ -165,8 +170,9 @@ TEST_F(DbusToastTest, RefusedToastIsAWarning) {
         GTEST_SKIP() << "dbus-daemon is not available";
     RecordingNotificationServer server;
     ASSERT_TRUE(bus.serve(&server));
-    AppNotificationsService::setNotifierForTests(std::make_unique<DbusToastNotifier>(bus.address()));
+    AppNotificationsService::setNotifierForTests(std::make_unique<DbusToastNotifier>(bus.address(), kPatientCallMs));
     QCoro::waitFor(AppNotificationsService::init());
+    ASSERT_TRUE(AppNotificationsService::isInitialised()) << warnings().join(QLatin1Char('\n')).toStdString();
     server.refuse = true;
     EXPECT_FALSE(QCoro::waitFor(AppNotificationsService::showIndeterminateProgress()));
     EXPECT_EQ(warnings(), QStringList{"No se pudo mostrar la notificación \"Exportando artículos a Excel\": "

@@ -93,6 +93,10 @@ protected:
         ASSERT_TRUE(erp.isListening());
         Pauses::setScaleForTests(0);
         TimeLimits::setScaleForTests(0.01);
+        // The passes read a clock that stands still unless a test moves it, so the durations
+        // they log ("FINALIZADA EN 0S") do not depend on how busy the machine is.
+        m_now = QDateTime::currentDateTimeUtc();
+        Clock::setForTests([this] { return m_now; });
         signInLoopback(platform, erp, m_dir.path(),
                        {kPlatformUser, kPlatformPassword, kErpEmail, kErpPassword, kEmpresa, kSucursal});
         platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
@@ -310,7 +314,11 @@ protected:
                          });
     }
 
+    // Moves the passes' clock on.
+    void advanceClock(std::chrono::seconds by) { m_now = m_now.addSecs(by.count()); }
+
     ScopedPreferences prefs;
+    QDateTime m_now;
     TempDir m_dir;
     PlatformDouble platform;
     ErpDouble erp;

@@ -129,6 +129,15 @@ TEST_P(DesktopArtSyncServiceTest, RestartCancelsTheRunningPass) {
     await(engine->stopPeriodicSync());
 }
 
+// The finished line gives the pass's length in whole seconds, from its start to its end.
+TEST_P(DesktopArtSyncServiceTest, FinishedLineGivesThePassLength) {
+    onLogged(QStringLiteral("INICIANDO SINCRONIZACIÓN DESKTOP DE ARTICULOS..."),
+             [this] { advanceClock(std::chrono::seconds(75)); });
+    syncNow();
+    EXPECT_TRUE(logged(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN 75S")));
+    EXPECT_EQ(countLogged(QStringLiteral("SINCRONIZACIÓN FINALIZADA EN ")), 1);
+}
+
 // Intervals are clamped to 1..1440 minutes.
 TEST_P(DesktopArtSyncServiceTest, IntervalsAreClamped) {
     setSetting(QStringLiteral("SYNC_ARTICULOS"), QStringLiteral("N")); // the immediate pass only skips
