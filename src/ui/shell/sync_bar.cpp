@@ -136,13 +136,14 @@ void SyncBar::rebuild() {
 
 QWidget *SyncBar::buildCard() {
     auto *inner = new QWidget;
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     if (m_view.kind == SyncBarView::Kind::erpFailed || m_view.kind == SyncBarView::Kind::failure) {
         auto *text = new AppTextLabel(SysText::sectionTitle(m_view.text, AppColors::errorColor), inner);
         text->setObjectName(QStringLiteral("syncBarError"));
-        row->addWidget(text, 1);
+        row->addWidget(text, 1, Qt::AlignVCenter);
     } else {
         if (m_view.kind == SyncBarView::Kind::message) {
             if (m_view.textSpinner)
@@ -153,8 +154,9 @@ QWidget *SyncBar::buildCard() {
         } else {
             row->addWidget(buildControls());
         }
-        row->addStretch(1);
-        auto *title = new AppTextLabel(SysText::sectionTitle(SyncBarModel::kTitle), inner);
+        AppText titleText = SysText::sectionTitle(SyncBarModel::kTitle);
+        titleText.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        auto *title = new AppTextLabel(titleText, inner);
         title->setObjectName(QStringLiteral("syncBarTitle"));
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         title->setMinimumWidth(0);
@@ -202,6 +204,7 @@ KitButton *SyncBar::buildButton(const SyncBarButton &button) {
     options.tooltip = button.tooltip;
     options.backgroundColor = AppColors::buttonFocus;
     options.colorText = AppColors::textColor;
+    options.padHor = button.label.isEmpty() ? 0 : 12;
     // A busy toggle without a label keeps its spinner alone.
     if (button.busy && button.label.isEmpty())
         options.messageLoading.clear();
