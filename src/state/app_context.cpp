@@ -4,8 +4,12 @@
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
 #include "state/app_stores.h"
+#include "state/articulo_sync_controller.h"
 #include "state/configuracion_service.h"
 #include "state/engine_wiring.h"
+#include "state/erp_login_form.h"
+#include "state/erp_sale_settings.h"
+#include "state/erp_service.h"
 #include "state/login_form.h"
 #include "state/platform_branches.h"
 #include "state/settings_rows.h"
@@ -43,6 +47,10 @@ AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
     , m_loginForm(std::make_unique<LoginForm>(*m_messages))
     , m_branches(std::make_unique<PlatformBranches>(*m_stores))
     , m_engines(wiring ? std::move(wiring) : std::make_unique<EngineWiring>())
+    , m_erpSale(std::make_unique<ErpSaleSettings>(*m_settings, *m_messages))
+    , m_erpLogin(std::make_unique<ErpLoginForm>(*m_settings, *m_erpSale, *m_messages))
+    , m_erp(std::make_unique<ErpService>(*m_settings, *m_erpSale, *m_messages))
+    , m_articleSync(std::make_unique<ArticuloSyncController>(*m_engines, *m_stores, *m_messages))
     , m_serviceStatus(std::make_unique<SyncServiceStatus>()) {
     connect(m_loginForm.get(), &LoginForm::signedIn, this, [this] { m_engines->session().changed(); });
     connect(m_loginForm.get(), &LoginForm::signedOut, this, [this] { m_engines->session().changed(); });

@@ -10,6 +10,10 @@
 namespace corvane {
 
 class AppStores;
+class ArticuloSyncController;
+class ErpLoginForm;
+class ErpSaleSettings;
+class ErpService;
 class LoginForm;
 class PlatformBranches;
 class SettingsRows;
@@ -39,6 +43,11 @@ public:
     LoginForm &loginForm() { return *m_loginForm; }
     PlatformBranches &branches() { return *m_branches; }
     EngineWiring &engines() { return *m_engines; }
+    ErpSaleSettings &erpSaleSettings() { return *m_erpSale; }
+    ErpLoginForm &erpLogin() { return *m_erpLogin; }
+    // The one ERP facade, rebuilt from the settings rows.
+    ErpService &erp() { return *m_erp; }
+    ArticuloSyncController &articleSync() { return *m_articleSync; }
     // Whether the external sync service is installed and running.
     SyncServiceStatus &syncServiceStatus() { return *m_serviceStatus; }
 
@@ -67,6 +76,10 @@ private:
     std::unique_ptr<LoginForm> m_loginForm;
     std::unique_ptr<PlatformBranches> m_branches;
     std::unique_ptr<EngineWiring> m_engines;
+    std::unique_ptr<ErpSaleSettings> m_erpSale;
+    std::unique_ptr<ErpLoginForm> m_erpLogin;
+    std::unique_ptr<ErpService> m_erp;
+    std::unique_ptr<ArticuloSyncController> m_articleSync;
     std::unique_ptr<SyncServiceStatus> m_serviceStatus;
     bool m_startedUp = false;
     bool m_settled = false;

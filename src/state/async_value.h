@@ -52,6 +52,14 @@ public:
         markReady();
     }
 
+    // Loading again, driven from outside (a new run; the last value stays readable).
+    void setLoading() { beginRun(); }
+    // Failed with a text, driven from outside (a new run; the last value stays readable).
+    void setError(const QString &error) {
+        beginRun();
+        markFailed(error);
+    }
+
 private:
     std::optional<T> m_value;
 };

@@ -67,6 +67,8 @@ public:
     QString path() const { return m_path; }
     QString user() const { return m_user; }
     QString port() const { return m_port; }
+    // Whether a password was stored (its text is not offered).
+    bool hasPassword() const { return !m_password.isEmpty(); }
 
 private:
     void toConsole(const QString &text) const;

@@ -1,6 +1,7 @@
 #include "ui/shell/app_view.h"
 
 #include "state/app_context.h"
+#include "state/article_sync_reporter.h"
 #include "state/ui_state.h"
 #include "ui/kit/animated_entry.h"
 #include "ui/kit/app_text_label.h"
@@ -95,7 +96,8 @@ AppView::AppView(AppContext &context, QWidget *parent)
     , m_menu(new MenuView(context))
     , m_drawer(new QWidget(this))
     , m_drawerBlock(nullptr)
-    , m_drawerRail(new SideBar(context, true)) {
+    , m_drawerRail(new SideBar(context, true))
+    , m_reporter(new ArticleSyncReporter(context.articleSync(), context.messages(), this)) {
     setObjectName(QStringLiteral("appView"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@ namespace corvane {
 
 class AnimatedEntry;
 class AppContext;
+class ArticleSyncReporter;
 class AppTextLabel;
 class BlockedWidget;
 class MenuView;
@@ -14,7 +15,8 @@ class SideBar;
 // The shell the user sees once signed in. Wide windows (768 and more) show the rail beside
 // the page area; narrow ones an app bar titled with the page's label whose menu button opens
 // the rail as a drawer. While the application is blocked (a system file dialog is open) a
-// dark barrier covers rail and page; a dismissible block goes with one tap on it.
+// dark barrier covers rail and page; a dismissible block goes with one tap on it. While it is
+// open the end of a manual article pass is reported to the user.
 class AppView : public QWidget {
     Q_OBJECT
 
@@ -33,6 +35,8 @@ public:
     void openDrawer();
     void closeDrawer();
     MenuView *menu() const { return m_menu; }
+    // Reports the end of a manual article pass.
+    ArticleSyncReporter &syncReporter() const { return *m_reporter; }
     // The barrier, while one is shown.
     QWidget *barrier() const;
 
@@ -60,6 +64,7 @@ private:
     BlockedWidget *m_drawerBlock;
     SideBar *m_drawerRail;
     AnimatedEntry *m_barrier = nullptr;
+    ArticleSyncReporter *m_reporter;
     bool m_narrow = false;
     bool m_wideAtLastBuild = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/shell/sync_bar.h"
 
+#include "erp/api_velnor_service.h"
 #include "state/app_context.h"
+#include "state/erp_service.h"
 #include "state/settings_rows.h"
 #include "state/sync_bar_actions.h"
 #include "state/sync_service_status.h"
@@ -48,8 +50,7 @@ SyncBar::SyncBar(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("syncBar"));
     m_layout->setContentsMargins(15, 0, 15, 10);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // The ERP service is built from the settings rows; until it has a holder of its own the
-    // rows stand for it.
+    connect(&context.erp().facade(), &AsyncValueBase::changed, this, &SyncBar::scheduleRebuild);
     connect(&context.settings().configuraciones(), &AsyncValueBase::changed, this, &SyncBar::scheduleRebuild);
     connect(&context.ui(), &UiState::useSyncServiceChanged, this, [this](bool on) {
         if (on)
@@ -60,22 +61,25 @@ SyncBar::SyncBar(AppContext &context, QWidget *parent)
     connect(m_actions, &SyncBarActions::busyChanged, this, &SyncBar::scheduleRebuild);
     if (context.ui().useSyncService())
         context.syncServiceStatus().ensureLoaded();
-    if (context.settings().configuraciones().status() == AsyncValueBase::Status::idle)
-        startDetached(context.settings().refresh(), QStringLiteral("SyncBar"));
+    context.erp().start();
     rebuild();
 }
 
 SyncBarInputs SyncBar::inputs() const {
     SyncBarInputs in;
+    // A reload keeps showing the service and the rows it had.
+    const AsyncValue<std::shared_ptr<ApiVelnorService>> &erp = m_context.erp().facade();
+    const std::shared_ptr<ApiVelnorService> facade = erp.value().value_or(nullptr);
+    in.erp = asyncOf(erp);
+    if (in.erp.status == AsyncValueBase::Status::loading && facade)
+        in.erp.status = AsyncValueBase::Status::ready;
+    if (facade)
+        in.erpRows = facade->rows();
     const AsyncValue<QList<Configuracion>> &rows = m_context.settings().configuraciones();
-    in.erp = asyncOf(rows);
-    if (in.erp.status == AsyncValueBase::Status::loading && rows.value())
-        in.erp.status = AsyncValueBase::Status::ready; // a reload keeps the service it had
-    in.erpRows = rows.value().value_or(QList<Configuracion>{});
     in.rows = asyncOf(rows);
     if (in.rows.status == AsyncValueBase::Status::loading && rows.value())
-        in.rows.status = AsyncValueBase::Status::ready; // the rows as last read stay shown
-    in.rowsValue = in.erpRows;
+        in.rows.status = AsyncValueBase::Status::ready;
+    in.rowsValue = rows.value().value_or(QList<Configuracion>{});
     in.useSyncService = m_context.ui().useSyncService();
     const AsyncValue<bool> &service = m_context.syncServiceStatus().value();
     in.service = asyncOf(service);
