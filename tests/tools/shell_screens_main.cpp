@@ -139,10 +139,14 @@ int main(int argc, char **argv) {
         shell.hide();
 
         // The bar alone, in each state.
-        SyncBar bar(context);
+        // On a page-coloured host, tall enough for the tooltip under a button.
+        QWidget host;
+        host.setAutoFillBackground(true);
+        host.resize(1000, 130);
+        host.move(0, 0);
+        SyncBar bar(context, &host);
         bar.resize(1000, 80);
-        bar.move(0, 0);
-        bar.show();
+        host.show();
         settle([&] { return bar.toggleButton(1) != nullptr; });
         ok &= save(bar, folder, QStringLiteral("sync_bar_enabled"));
 
@@ -161,7 +165,7 @@ int main(int argc, char **argv) {
         KitButton *disabled = bar.toggleButton(0);
         QToolTip::showText(disabled->mapToGlobal(QPoint(10, disabled->height())), disabled->look().tooltip, disabled);
         settle([] { return false; }, 400);
-        ok &= saveScreen(QRect(0, 0, 1000, 140), folder, QStringLiteral("sync_bar_disabled"));
+        ok &= saveScreen(QRect(0, 0, 1000, 130), folder, QStringLiteral("sync_bar_disabled"));
         QToolTip::hideText();
 
         QCoro::waitFor(context.settings().configuraciones().load(failing()));
@@ -178,7 +182,7 @@ int main(int argc, char **argv) {
         settle([&] { return bar.toggleButton(0) && bar.toggleButton(0)->acceptsPress(); }, 5000);
         ok &= save(bar, folder, QStringLiteral("sync_bar_service"));
         context.ui().setUseSyncService(false);
-        bar.hide();
+        host.hide();
 
         // The tray's menu, as it opens from the icon.
         AppTray tray;

@@ -1,9 +1,11 @@
 #include "ui/shell/root_window.h"
 
+#include "core/connectivity/network_connectivity.h"
 #include "core/log/app_logger.h"
 #include "state/app_context.h"
 #include "state/login_form.h"
 #include "state/snackbar_service.h"
+#include "sync/job/start_detached.h"
 #include "ui/login/login_view.h"
 #include "ui/messages/snack_bar_overlay.h"
 #include "ui/shell/app_tray.h"
@@ -78,6 +80,13 @@ void RootWindow::openShell() {
         connect(m_tray, &AppTray::exitRequested, this, &RootWindow::exitApp, Qt::QueuedConnection);
     }
     m_tray->init();
+    // The connectivity watch keeps the preference isOnline current from the first shell on.
+    if (!m_watchingConnectivity) {
+        m_watchingConnectivity = true;
+        NetworkConnectivity &connectivity = NetworkConnectivity::instance();
+        bindOnlinePreference(connectivity);
+        startDetached(connectivity.initialise(), QStringLiteral("RootWindow"));
+    }
 }
 
 void RootWindow::signOut() {

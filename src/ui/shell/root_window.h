@@ -66,6 +66,7 @@ private:
     bool m_shown = false;
     bool m_preventClose = false;
     bool m_exiting = false;
+    bool m_watchingConnectivity = false;
 };
 
 } // namespace corvane
