@@ -92,6 +92,7 @@ void RootWindow::openShell() {
 void RootWindow::signOut() {
     m_preventClose = true;
     m_context.loginForm().signOut();
+    m_login->showCardAfterSignOut();
     openRoute(QStringLiteral("login"));
 }
 

@@ -58,7 +58,9 @@ SyncBar::SyncBar(AppContext &context, QWidget *parent)
         scheduleRebuild();
     });
     connect(&context.syncServiceStatus().value(), &AsyncValueBase::changed, this, &SyncBar::scheduleRebuild);
-    connect(m_actions, &SyncBarActions::busyChanged, this, &SyncBar::scheduleRebuild);
+    // At once: a busy switch must not take a second press before the next turn redraws it
+    // (the old buttons are only deleted later, so this is safe inside a press).
+    connect(m_actions, &SyncBarActions::busyChanged, this, &SyncBar::rebuild);
     if (context.ui().useSyncService())
         context.syncServiceStatus().ensureLoaded();
     context.erp().start();

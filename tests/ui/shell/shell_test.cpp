@@ -1,6 +1,7 @@
 #include "app/window_fixture.h"
 
 #include "core/preferences/preferences.h"
+#include "platform/session_token.h"
 #include "state/login_form.h"
 #include "state/settings_rows.h"
 #include "state/sync_bar_actions.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/blocked_widget.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/section_container.h"
+#include "ui/login/login_view.h"
 #include "ui/shell/app_view.h"
 #include "ui/shell/base_view.h"
 #include "ui/shell/menu_view.h"
@@ -133,8 +135,11 @@ TEST_F(ShellTest, SyncBarToggleIsBusyWhileSaving) {
         if (bar.toggleButton(0))
             busyLooks.append(bar.toggleButton(0)->look().showSpinner);
     });
-    tap(bar.toggleButton(0));
+    KitButton *toggle = bar.toggleButton(0);
+    tap(toggle);
     EXPECT_TRUE(bar.actions().articlesSaving());
+    EXPECT_TRUE(bar.toggleButton(0)->look().showSpinner);
+    EXPECT_FALSE(bar.toggleButton(0)->acceptsPress());
     ASSERT_TRUE(waitFor([&] { return !bar.actions().articlesSaving() && !busyLooks.isEmpty() && !busyLooks.last(); }));
     EXPECT_TRUE(busyLooks.contains(true));
 }
@@ -265,11 +270,14 @@ TEST_F(ShellTest, BlockingBarrier) {
 // Sign-out from the rail: the stored login goes, the engines' session changes, the login
 // screen is the only page left; a later close only hides the window when a tray exists.
 TEST_F(ShellTest, SignOutLeavesTheLoginScreen) {
-    Preferences::setToken(QStringLiteral("token"));
+    // Entered with the stored login: the login card was never shown.
+    SessionToken::store(
+        platform.issueToken(QStringLiteral("tienda@example.com"), QDateTime::currentDateTimeUtc().addSecs(3600)));
+    Preferences::setUserId(7);
     RootWindow window(context());
     window.show();
     EXPECT_FALSE(window.preventsClose());
-    window.openRoute(QStringLiteral("app"));
+    ASSERT_TRUE(waitFor([&] { return window.route() == QStringLiteral("app"); }));
     ASSERT_NE(window.appView(), nullptr);
     EXPECT_TRUE(window.preventsClose());
     const quint64 generation = context().engines().session().generation();
@@ -279,7 +287,13 @@ TEST_F(ShellTest, SignOutLeavesTheLoginScreen) {
     EXPECT_EQ(window.route(), QStringLiteral("login"));
     EXPECT_EQ(context().engines().session().generation(), generation + 1);
     EXPECT_TRUE(Preferences::username().isEmpty());
+    EXPECT_TRUE(SessionToken::read().isEmpty());
+    EXPECT_EQ(window.loginView()->area(), QStringLiteral("card")); // not a check that never ends
     EXPECT_TRUE(window.preventsClose());
+    // A new sign-in opens a new shell.
+    window.openRoute(QStringLiteral("app"));
+    ASSERT_NE(window.appView(), nullptr);
+    EXPECT_NE(window.appView(), shell.data());
 }
 
 } // namespace
