@@ -48,6 +48,8 @@ protected:
         c.valor = valor;
         ASSERT_TRUE(await(context().stores().sqlite().configuracionesDao().save(c)).has_value());
     }
+    // Takes presses and is laid out on screen (a redrawn bar lays its buttons out a turn later).
+    static bool pressable(KitButton *b) { return b && b->acceptsPress() && b->isVisible() && !b->rect().isEmpty(); }
     static void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -99,7 +101,7 @@ TEST_F(ShellTest, SyncBarFollowsTheRowsAndItsActions) {
     SyncBar bar(context());
     bar.resize(1000, 80);
     bar.show();
-    ASSERT_TRUE(waitFor([&] { return bar.view().kind == SyncBarView::Kind::controls && bar.toggleButton(1); }));
+    ASSERT_TRUE(waitFor([&] { return pressable(bar.toggleButton(0)) && pressable(bar.logButton(1)); }));
     EXPECT_EQ(bar.toggleButton(0)->look().label, QStringLiteral("Sincron. Artículos Automatica"));
     EXPECT_TRUE(bar.toggleButton(0)->acceptsPress());
     QSignalSpy logs(&bar, &SyncBar::logRequested);
@@ -115,7 +117,8 @@ TEST_F(ShellTest, SyncBarFollowsTheRowsAndItsActions) {
     await(context().settings().refresh());
     bar.setNarrow(false);
     ASSERT_TRUE(waitFor([&] {
-        return bar.toggleButton(1) && bar.toggleButton(1)->look().label == QStringLiteral("Detener Sinc. Ordenes");
+        return pressable(bar.toggleButton(1)) &&
+               bar.toggleButton(1)->look().label == QStringLiteral("Detener Sinc. Ordenes");
     }));
     tap(bar.toggleButton(1));
     ASSERT_TRUE(waitFor([&] {
@@ -129,19 +132,22 @@ TEST_F(ShellTest, SyncBarToggleIsBusyWhileSaving) {
     addRow(QStringLiteral("LISTA_PRECIO_ERP"), QStringLiteral("1"));
     SyncBar bar(context());
     bar.show();
-    ASSERT_TRUE(waitFor([&] { return bar.toggleButton(0) != nullptr; }));
+    // Once the ERP service has been built from the rows, the switch takes presses.
+    ASSERT_TRUE(waitFor([&] { return pressable(bar.toggleButton(0)); }));
+    // Each redraw while the row is saved: the spinner, and no press taken.
     QList<bool> busyLooks;
     QObject::connect(&bar, &SyncBar::rebuilt, [&] {
-        if (bar.toggleButton(0))
-            busyLooks.append(bar.toggleButton(0)->look().showSpinner);
+        KitButton *toggle = bar.toggleButton(0);
+        if (toggle && bar.actions().articlesSaving())
+            busyLooks.append(toggle->look().showSpinner && !toggle->acceptsPress());
     });
-    KitButton *toggle = bar.toggleButton(0);
-    tap(toggle);
-    EXPECT_TRUE(bar.actions().articlesSaving());
-    EXPECT_TRUE(bar.toggleButton(0)->look().showSpinner);
-    EXPECT_FALSE(bar.toggleButton(0)->acceptsPress());
-    ASSERT_TRUE(waitFor([&] { return !bar.actions().articlesSaving() && !busyLooks.isEmpty() && !busyLooks.last(); }));
-    EXPECT_TRUE(busyLooks.contains(true));
+    tap(bar.toggleButton(0));
+    ASSERT_TRUE(waitFor([&] {
+        return !bar.actions().articlesSaving() && pressable(bar.toggleButton(0)) &&
+               bar.toggleButton(0)->look().label == QStringLiteral("Detener Sinc. Artículos");
+    }));
+    EXPECT_FALSE(busyLooks.isEmpty());
+    EXPECT_FALSE(busyLooks.contains(false)) << busyLooks.size();
 }
 
 // The program opens on the settings page with the rail extended; each switch makes a new page.
