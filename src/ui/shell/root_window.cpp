@@ -113,6 +113,9 @@ void RootWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     QWidget::closeEvent(event);
+    // The tray icon's own window must not keep a program without a window running.
+    if (m_preventClose && !m_exiting)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void RootWindow::centre() {
