@@ -323,11 +323,16 @@ TEST_F(SyncBarActionsTest, SecondPressWhileSavingIsIgnored) {
     await(context().settings().refresh());
     SyncBarActions actions(context());
     QList<bool> busy;
-    QObject::connect(&actions, &SyncBarActions::busyChanged, [&] { busy.append(actions.articlesSaving()); });
-    QCoro::Task<void> first = actions.toggleArticles();
-    EXPECT_TRUE(actions.articlesSaving());
+    std::optional<QCoro::Task<void>> second;
+    // The second press comes while the first one's row is being saved.
+    QObject::connect(&actions, &SyncBarActions::busyChanged, [&] {
+        busy.append(actions.articlesSaving());
+        if (actions.articlesSaving() && !second)
+            second.emplace(actions.toggleArticles());
+    });
     await(actions.toggleArticles());
-    await(std::move(first));
+    ASSERT_TRUE(second.has_value());
+    await(std::move(*second));
     EXPECT_EQ(busy, (QList<bool>{true, false}));
     EXPECT_EQ(storedRows(), QStringList{QStringLiteral("SYNC_ARTICULOS=S")});
     EXPECT_EQ(calls->log, (QStringList{QStringLiteral("articles:stores"), QStringLiteral("articles:activate")}));

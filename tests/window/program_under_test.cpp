@@ -4,8 +4,13 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 
 namespace corvane::test {
 
@@ -162,6 +167,49 @@ QStringList ProgramUnderTest::programWindows() const {
 
 QString ProgramUnderTest::focusedWindow() const {
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+}
+
+bool ProgramUnderTest::requestClose(const QString &window) const {
+    xcb_connection_t *c = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window.toUInt();
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return true;
+}
+
+QStringList ProgramUnderTest::visibleProgramWindows() const {
+    const QString out =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--classname"), QStringLiteral("corvane_local")});
+    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
+}
+
+QRect ProgramUnderTest::geometry(const QString &window) const {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    auto field = [&](const char *name) {
+        const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
 }
 
 } // namespace corvane::test

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -61,6 +62,12 @@ public:
     // The visible windows titled "Corvane Local".
     QStringList programWindows() const;
     QString focusedWindow() const;
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    bool requestClose(const QString &window) const;
+    // The visible windows of the program whatever their title (its pop-up menus too).
+    QStringList visibleProgramWindows() const;
+    // The geometry of a window on the screen.
+    QRect geometry(const QString &window) const;
 
 private:
     QTemporaryDir m_dir;

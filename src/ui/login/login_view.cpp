@@ -206,6 +206,12 @@ void LoginView::startCheck() {
     checkStoredLogin(self, std::move(done));
 }
 
+void LoginView::showCardAfterSignOut() {
+    m_checkStarted = true;
+    m_checking = false;
+    refreshArea();
+}
+
 void LoginView::toggleTheme() {
     if (m_themeLocked)
         return;

@@ -36,6 +36,8 @@ public:
 
     // Starts the stored-login check (after the first frame; once).
     void startCheck();
+    // After a sign-out: the stored login is gone, so the card is shown (no check is pending).
+    void showCardAfterSignOut();
     // The theme toggle's press: switches the theme once per 400 ms.
     void toggleTheme();
 

@@ -44,7 +44,10 @@ BaseView::BaseView(AppContext &context, QList<QWidget *> sections, int spacing, 
     m_box->setObjectName(QStringLiteral("pageColumn"));
     m_box->setMaximumWidth(filling ? kSpaceBetweenMaxWidth : kStartMaxWidth);
     m_box->setSizePolicy(QSizePolicy::Expanding, filling ? QSizePolicy::Expanding : QSizePolicy::Preferred);
-    m_outer->addWidget(m_box, 1, filling ? Qt::AlignHCenter : Qt::AlignHCenter | Qt::AlignTop);
+    // Centred: the box takes the width up to its maximum, the stretches either side the rest.
+    m_outer->addStretch(1);
+    m_outer->addWidget(m_box, 1000);
+    m_outer->addStretch(1);
     m_column = new QVBoxLayout(m_box);
     m_column->setSpacing(0);
     for (int i = 0; i < m_sections.size(); ++i) {
@@ -58,7 +61,8 @@ BaseView::BaseView(AppContext &context, QList<QWidget *> sections, int spacing, 
         }
         m_column->addWidget(m_sections.at(i));
     }
-    if (!filling)
+    // Top-aligned; a single section of the filling layout sits at the top too.
+    if (!filling || m_sections.size() < 2)
         m_column->addStretch(1);
     m_scroll->setWidget(content);
     root->addWidget(m_scroll, 1);
@@ -86,9 +90,11 @@ void BaseView::applyMetrics() {
     const int gap = static_cast<int>(std::lround(m_metrics.gap));
     for (QSpacerItem *spacer : m_gaps)
         spacer->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    const Qt::Alignment sectionAlignment = m_metrics.stretch ? Qt::Alignment() : Qt::Alignment(Qt::AlignHCenter);
-    for (QWidget *section : m_sections)
-        m_column->setAlignment(section, sectionAlignment);
+    // Below 1024 a section keeps its own width, centred, unless it asks to fill the column.
+    for (QWidget *section : m_sections) {
+        const bool fills = m_metrics.stretch || (section->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+        m_column->setAlignment(section, fills ? Qt::Alignment() : Qt::Alignment(Qt::AlignHCenter));
+    }
     m_column->invalidate();
     m_bar->setNarrow(m_metrics.narrow);
 }

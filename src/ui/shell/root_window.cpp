@@ -1,16 +1,24 @@
 #include "ui/shell/root_window.h"
 
+#include "core/connectivity/network_connectivity.h"
+#include "core/log/app_logger.h"
 #include "state/app_context.h"
+#include "state/login_form.h"
 #include "state/snackbar_service.h"
+#include "sync/job/start_detached.h"
 #include "ui/login/login_view.h"
 #include "ui/messages/snack_bar_overlay.h"
+#include "ui/shell/app_tray.h"
+#include "ui/shell/app_view.h"
 #include "ui/shell/window_activation.h"
 #include "ui/theme/design_scale.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,7 +29,6 @@ RootWindow::RootWindow(AppContext &context, QWidget *parent)
     , m_context(context)
     , m_routes(new QStackedWidget(this))
     , m_login(new LoginView(context, this))
-    , m_app(new QWidget(this))
     , m_messenger(new SnackBarOverlay(this)) {
     setObjectName(QStringLiteral("rootWindow"));
     setWindowTitle(kTitle);
@@ -30,15 +37,7 @@ RootWindow::RootWindow(AppContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_routes);
-    m_app->setObjectName(QStringLiteral("appView"));
-    // The shell's pages come later; until then the route says where the user is.
-    auto *appLayout = new QVBoxLayout(m_app);
-    auto *signedIn = new QLabel(QStringLiteral("Sesión iniciada"), m_app);
-    signedIn->setObjectName(QStringLiteral("signedInNote"));
-    signedIn->setAlignment(Qt::AlignCenter);
-    appLayout->addWidget(signedIn);
     m_routes->addWidget(m_login);
-    m_routes->addWidget(m_app);
     connect(m_login, &LoginView::openApp, this, [this] { openRoute(QStringLiteral("app")); });
     DesignScale::instance().follow(this);
 }
@@ -48,11 +47,75 @@ RootWindow::~RootWindow() {
 }
 
 QString RootWindow::route() const {
-    return m_routes->currentWidget() == m_app ? QStringLiteral("app") : QStringLiteral("login");
+    return m_app && m_routes->currentWidget() == m_app ? QStringLiteral("app") : QStringLiteral("login");
 }
 
 void RootWindow::openRoute(const QString &route) {
-    m_routes->setCurrentWidget(route == QLatin1String("app") ? m_app : static_cast<QWidget *>(m_login));
+    if (route == QLatin1String("app")) {
+        openShell();
+        return;
+    }
+    m_routes->setCurrentWidget(m_login);
+    // Signing out leaves the login screen as the only page.
+    if (m_app) {
+        m_routes->removeWidget(m_app);
+        m_app->hide();
+        m_app->deleteLater();
+        m_app = nullptr;
+    }
+}
+
+void RootWindow::openShell() {
+    if (!m_app) {
+        m_app = new AppView(m_context, this);
+        m_routes->addWidget(m_app);
+        connect(m_app, &AppView::signOutRequested, this, &RootWindow::signOut, Qt::QueuedConnection);
+    }
+    m_routes->setCurrentWidget(m_app);
+    m_preventClose = true;
+    if (!m_tray) {
+        m_tray = new AppTray(this);
+        connect(m_tray, &AppTray::showRequested, this, &RootWindow::bringToFront);
+        // Queued: the menu that runs the action goes with the tray.
+        connect(m_tray, &AppTray::exitRequested, this, &RootWindow::exitApp, Qt::QueuedConnection);
+    }
+    m_tray->init();
+    // The connectivity watch keeps the preference isOnline current from the first shell on.
+    if (!m_watchingConnectivity) {
+        m_watchingConnectivity = true;
+        NetworkConnectivity &connectivity = NetworkConnectivity::instance();
+        bindOnlinePreference(connectivity);
+        startDetached(connectivity.initialise(), QStringLiteral("RootWindow"));
+    }
+}
+
+void RootWindow::signOut() {
+    m_preventClose = true;
+    m_context.loginForm().signOut();
+    m_login->showCardAfterSignOut();
+    openRoute(QStringLiteral("login"));
+}
+
+void RootWindow::exitApp() {
+    delete m_tray;
+    m_tray = nullptr;
+    m_exiting = true;
+    appLog().info(QStringLiteral("Programa cerrado desde la bandeja del sistema"));
+    close();
+    QApplication::quit();
+}
+
+void RootWindow::closeEvent(QCloseEvent *event) {
+    // Without a tray the hidden window could not be brought back: it closes as usual.
+    if (!m_exiting && m_preventClose && QSystemTrayIcon::isSystemTrayAvailable()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+    // The tray icon's own window must not keep a program without a window running.
+    if (m_preventClose && !m_exiting)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void RootWindow::centre() {

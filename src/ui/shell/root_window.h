@@ -7,12 +7,16 @@ class QStackedWidget;
 namespace corvane {
 
 class AppContext;
+class AppTray;
+class AppView;
 class LoginView;
 class SnackBarOverlay;
 
 // The program's one window, titled "Corvane Local": 1080 x 720 centred on its screen, never
 // smaller than 700 x 420. It holds the routes "login" (the initial one) and "app" (the shell,
-// an empty page for now), and the messenger of the snack-bar service.
+// a new one at each sign-in), and the messenger of the snack-bar service. Once the shell has
+// been opened, closing the window hides it while a system tray holds the program's icon; the
+// tray's "Salir" ends the program.
 class RootWindow : public QWidget {
     Q_OBJECT
 
@@ -28,6 +32,11 @@ public:
     QString route() const;
     void openRoute(const QString &route);
     LoginView *loginView() const { return m_login; }
+    // The shell, while the route "app" is shown.
+    AppView *appView() const { return m_app; }
+    AppTray *tray() const { return m_tray; }
+    // Closing hides the window instead of ending the program (on from the first shell on).
+    bool preventsClose() const { return m_preventClose; }
     SnackBarOverlay *messenger() const { return m_messenger; }
 
     // Places the window at its size in the middle of its screen.
@@ -40,14 +49,24 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void openShell();
+    void signOut();
+    // Removes the tray icon, then closes the window, which ends the program.
+    void exitApp();
+
     AppContext &m_context;
     QStackedWidget *m_routes;
     LoginView *m_login;
-    QWidget *m_app;
+    AppView *m_app = nullptr;
+    AppTray *m_tray = nullptr;
     SnackBarOverlay *m_messenger;
     bool m_shown = false;
+    bool m_preventClose = false;
+    bool m_exiting = false;
+    bool m_watchingConnectivity = false;
 };
 
 } // namespace corvane

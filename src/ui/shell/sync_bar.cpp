@@ -1,6 +1,8 @@
 #include "ui/shell/sync_bar.h"
 
+#include "erp/api_velnor_service.h"
 #include "state/app_context.h"
+#include "state/erp_service.h"
 #include "state/settings_rows.h"
 #include "state/sync_bar_actions.h"
 #include "state/sync_service_status.h"
@@ -48,8 +50,7 @@ SyncBar::SyncBar(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("syncBar"));
     m_layout->setContentsMargins(15, 0, 15, 10);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // The ERP service is built from the settings rows; until it has a holder of its own the
-    // rows stand for it.
+    connect(&context.erp().facade(), &AsyncValueBase::changed, this, &SyncBar::scheduleRebuild);
     connect(&context.settings().configuraciones(), &AsyncValueBase::changed, this, &SyncBar::scheduleRebuild);
     connect(&context.ui(), &UiState::useSyncServiceChanged, this, [this](bool on) {
         if (on)
@@ -57,25 +58,30 @@ SyncBar::SyncBar(AppContext &context, QWidget *parent)
         scheduleRebuild();
     });
     connect(&context.syncServiceStatus().value(), &AsyncValueBase::changed, this, &SyncBar::scheduleRebuild);
-    connect(m_actions, &SyncBarActions::busyChanged, this, &SyncBar::scheduleRebuild);
+    // At once: a busy switch must not take a second press before the next turn redraws it
+    // (the old buttons are only deleted later, so this is safe inside a press).
+    connect(m_actions, &SyncBarActions::busyChanged, this, &SyncBar::rebuild);
     if (context.ui().useSyncService())
         context.syncServiceStatus().ensureLoaded();
-    if (context.settings().configuraciones().status() == AsyncValueBase::Status::idle)
-        startDetached(context.settings().refresh(), QStringLiteral("SyncBar"));
+    context.erp().start();
     rebuild();
 }
 
 SyncBarInputs SyncBar::inputs() const {
     SyncBarInputs in;
+    // A reload keeps showing the service and the rows it had.
+    const AsyncValue<std::shared_ptr<ApiVelnorService>> &erp = m_context.erp().facade();
+    const std::shared_ptr<ApiVelnorService> facade = erp.value().value_or(nullptr);
+    in.erp = asyncOf(erp);
+    if (in.erp.status == AsyncValueBase::Status::loading && facade)
+        in.erp.status = AsyncValueBase::Status::ready;
+    if (facade)
+        in.erpRows = facade->rows();
     const AsyncValue<QList<Configuracion>> &rows = m_context.settings().configuraciones();
-    in.erp = asyncOf(rows);
-    if (in.erp.status == AsyncValueBase::Status::loading && rows.value())
-        in.erp.status = AsyncValueBase::Status::ready; // a reload keeps the service it had
-    in.erpRows = rows.value().value_or(QList<Configuracion>{});
     in.rows = asyncOf(rows);
     if (in.rows.status == AsyncValueBase::Status::loading && rows.value())
-        in.rows.status = AsyncValueBase::Status::ready; // the rows as last read stay shown
-    in.rowsValue = in.erpRows;
+        in.rows.status = AsyncValueBase::Status::ready;
+    in.rowsValue = rows.value().value_or(QList<Configuracion>{});
     in.useSyncService = m_context.ui().useSyncService();
     const AsyncValue<bool> &service = m_context.syncServiceStatus().value();
     in.service = asyncOf(service);
@@ -136,13 +142,14 @@ void SyncBar::rebuild() {
 
 QWidget *SyncBar::buildCard() {
     auto *inner = new QWidget;
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     if (m_view.kind == SyncBarView::Kind::erpFailed || m_view.kind == SyncBarView::Kind::failure) {
         auto *text = new AppTextLabel(SysText::sectionTitle(m_view.text, AppColors::errorColor), inner);
         text->setObjectName(QStringLiteral("syncBarError"));
-        row->addWidget(text, 1);
+        row->addWidget(text, 1, Qt::AlignVCenter);
     } else {
         if (m_view.kind == SyncBarView::Kind::message) {
             if (m_view.textSpinner)
@@ -153,8 +160,9 @@ QWidget *SyncBar::buildCard() {
         } else {
             row->addWidget(buildControls());
         }
-        row->addStretch(1);
-        auto *title = new AppTextLabel(SysText::sectionTitle(SyncBarModel::kTitle), inner);
+        AppText titleText = SysText::sectionTitle(SyncBarModel::kTitle);
+        titleText.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        auto *title = new AppTextLabel(titleText, inner);
         title->setObjectName(QStringLiteral("syncBarTitle"));
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         title->setMinimumWidth(0);
@@ -202,6 +210,7 @@ KitButton *SyncBar::buildButton(const SyncBarButton &button) {
     options.tooltip = button.tooltip;
     options.backgroundColor = AppColors::buttonFocus;
     options.colorText = AppColors::textColor;
+    options.padHor = button.label.isEmpty() ? 0 : 12;
     // A busy toggle without a label keeps its spinner alone.
     if (button.busy && button.label.isEmpty())
         options.messageLoading.clear();

@@ -1,0 +1,53 @@
+#include "ui/shell/page_factory.h"
+
+#include "ui/kit/app_text_label.h"
+#include "ui/kit/section_container.h"
+#include "ui/shell/base_view.h"
+#include "ui/theme/sys_text.h"
+
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+// A page whose screens are not there yet: its title card in the page frame.
+QWidget *titledPage(AppContext &context, const SidebarItem &item, int spacing, BaseView::Alignment alignment,
+                    QWidget *parent) {
+    SectionOptions options;
+    options.title = item.label;
+    options.paddingH = 20;
+    options.paddingV = 16;
+    auto *card = new SectionContainer(options);
+    card->setObjectName(QStringLiteral("pageTitleCard"));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *page = new BaseView(context, {card}, spacing, alignment, parent);
+    return page;
+}
+
+QWidget *headline(const SidebarItem &item, QWidget *parent) {
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    AppText text = SysText::pageTitle(item.label);
+    text.alignment = Qt::AlignCenter;
+    layout->addWidget(new AppTextLabel(text, page), 0, Qt::AlignCenter);
+    return page;
+}
+
+} // namespace
+
+QWidget *PageFactory::make(AppContext &context, const SidebarItem &item, QWidget *parent) {
+    QWidget *page = nullptr;
+    if (item.route == QLatin1String("/articulos"))
+        page = titledPage(context, item, 2, BaseView::Alignment::start, parent);
+    else if (item.route == QLatin1String("/ventas"))
+        page = titledPage(context, item, 2, BaseView::Alignment::start, parent);
+    else if (item.route == QLatin1String("/configuracion"))
+        page = titledPage(context, item, 10, BaseView::Alignment::spaceBetween, parent);
+    else
+        page = headline(item, parent);
+    page->setProperty("route", item.route);
+    return page;
+}
+
+} // namespace corvane
