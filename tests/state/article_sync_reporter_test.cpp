@@ -7,7 +7,6 @@
 #include "state/articulo_sync_controller.h"
 #include "state/sync_bar_actions.h"
 #include "support/platform_double.h"
-#include "sync/articles/art_sync_core.h"
 #include "sync/job/start_detached.h"
 #include "sync/loopback_session.h"
 
@@ -39,7 +38,6 @@ protected:
     }
     void TearDown() override {
         ErpStateTest::TearDown();
-        ArtSyncCore::resetForTests();
         TimeLimits::setScaleForTests(1);
     }
     ArticuloSyncController &controller() { return m_context->articleSync(); }
