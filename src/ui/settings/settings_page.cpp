@@ -3,6 +3,7 @@
 #include "ui/kit/animated_entry.h"
 #include "ui/kit/section_container.h"
 #include "ui/kit/selectable_button.h"
+#include "ui/settings/erp_settings_tab.h"
 #include "ui/settings/firebird_config_view.h"
 #include "ui/settings/settings_placeholder_tab.h"
 #include "ui/shell/base_view.h"
@@ -142,6 +143,8 @@ QStringList SettingsPage::tabNames() {
 QWidget *SettingsPage::makeView(int index) {
     if (index == 0)
         return new FirebirdConfigView(m_context);
+    if (index == 1)
+        return new ErpSettingsTab(m_context);
     return new SettingsPlaceholderTab(tabs().at(index).name);
 }
 

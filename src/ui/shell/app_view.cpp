@@ -1,6 +1,8 @@
 #include "ui/shell/app_view.h"
 
+#include "core/preferences/configuration.h"
 #include "state/app_context.h"
+#include "state/article_list.h"
 #include "state/article_sync_reporter.h"
 #include "state/ui_state.h"
 #include "ui/kit/animated_entry.h"
@@ -99,6 +101,11 @@ AppView::AppView(AppContext &context, QWidget *parent)
     , m_drawerRail(new SideBar(context, true))
     , m_reporter(new ArticleSyncReporter(context.articleSync(), context.messages(), this)) {
     setObjectName(QStringLiteral("appView"));
+    // After a manual pass the article list is read again, in the flow the article page shows.
+    m_reporter->setReloadArticles([&context] {
+        context.articles().refresh(Configuration::syncParcial() ? FlujoProvider::querySyncParcialArticles
+                                                                : FlujoProvider::queryArticles);
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/app_text_label.h"
 #include "ui/kit/section_container.h"
+#include "ui/settings/settings_page.h"
 #include "ui/shell/base_view.h"
 #include "ui/theme/sys_text.h"
 
@@ -43,7 +44,7 @@ QWidget *PageFactory::make(AppContext &context, const SidebarItem &item, QWidget
     else if (item.route == QLatin1String("/ventas"))
         page = titledPage(context, item, 2, BaseView::Alignment::start, parent);
     else if (item.route == QLatin1String("/configuracion"))
-        page = titledPage(context, item, 10, BaseView::Alignment::spaceBetween, parent);
+        page = new SettingsPage(context, parent);
     else
         page = headline(item, parent);
     page->setProperty("route", item.route);

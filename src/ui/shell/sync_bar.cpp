@@ -12,6 +12,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/section_container.h"
 #include "ui/kit/spinner.h"
+#include "ui/logs/live_log_dialog.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/sys_text.h"
 
@@ -217,6 +218,18 @@ KitButton *SyncBar::buildButton(const SyncBarButton &button) {
     return Buttons::buttonPrimary([this, button] { run(button); }, options);
 }
 
+void SyncBar::openLog(const LogViewRequest &request) {
+    LiveLogOptions options;
+    options.title = request.title;
+    if (!request.tagFilter.isEmpty())
+        options.tagFilter = request.tagFilter;
+    if (!request.filePath.isEmpty())
+        options.filePath = request.filePath;
+    auto *dialog = new LiveLogDialog(std::move(options), m_context.messages(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 void SyncBar::run(const SyncBarButton &button) {
     switch (button.action) {
     case SyncBarButton::Action::toggleArticles:
@@ -230,8 +243,10 @@ void SyncBar::run(const SyncBarButton &button) {
                       QStringLiteral("SyncBar"));
         break;
     case SyncBarButton::Action::openLog:
-        if (button.log)
+        if (button.log) {
             emit logRequested(*button.log);
+            openLog(*button.log);
+        }
         break;
     case SyncBarButton::Action::none:
         break;

@@ -49,6 +49,8 @@ private:
     QWidget *buildControls();
     KitButton *buildButton(const SyncBarButton &button);
     void run(const SyncBarButton &button);
+    // Opens the live log viewer on what the button names.
+    void openLog(const LogViewRequest &request);
 
     AppContext &m_context;
     SyncBarActions *m_actions;
