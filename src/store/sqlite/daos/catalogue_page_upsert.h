@@ -83,7 +83,7 @@ private:
     QHash<QString, ArticleRow> m_articles;
     Rows m_stock;
     Rows m_prices;
-    QSet<Key> m_pendingStock;  // entries of the page's company and branch waiting for the platform
+    QSet<Key> m_pendingStock; // entries of the page's company and branch waiting for the platform
     QSet<Key> m_pendingPrices;
 };
 
