@@ -32,7 +32,10 @@ CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, 
         return;
     readArticles(clavesArticulo);
     readValues(clavesArticulo);
-    readPending(clavesArticulo);
+    // Only a stored value row can be waiting already; a page of new rows marks each one anyway
+    // (the mark is kept once), so it skips the read.
+    if (!m_stock.isEmpty() || !m_prices.isEmpty())
+        readPending(clavesArticulo);
 }
 
 namespace {
