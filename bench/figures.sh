@@ -7,13 +7,14 @@ BUILD=${1:?build directory}
 OUT=$(mktemp -d)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$OUT}
 chmod 700 "$XDG_RUNTIME_DIR"
-"$BUILD/bench/store/sqlite_store_bench" --benchmark_format=json >"$OUT/store.json"
-CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/sync/article_pass_bench" --benchmark_format=json >"$OUT/pass10k.json"
-CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/sync/article_pass_bench" --benchmark_format=json >"$OUT/pass100k.json"
-"$BUILD/bench/sales/sales_pass_bench" --benchmark_format=json >"$OUT/sales.json"
+# The results go to files of their own: a pass prints its summary lines on the console.
+"$BUILD/bench/store/sqlite_store_bench" --benchmark_out="$OUT/store.json" --benchmark_out_format=json >/dev/null
+CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/sync/article_pass_bench" --benchmark_out="$OUT/pass10k.json" --benchmark_out_format=json >/dev/null
+CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/sync/article_pass_bench" --benchmark_out="$OUT/pass100k.json" --benchmark_out_format=json >/dev/null
+"$BUILD/bench/sales/sales_pass_bench" --benchmark_out="$OUT/sales.json" --benchmark_out_format=json >/dev/null
 # The Firebird catalogue upsert needs the test server (scripts/firebird-test-server.sh start).
 if [[ -n ${CORVANE_FB_HOST:-} ]]; then
-  "$BUILD/bench/firebird/firebird_store_bench" --benchmark_filter=Catalogue --benchmark_format=json >"$OUT/firebird.json"
+  "$BUILD/bench/firebird/firebird_store_bench" --benchmark_filter=Catalogue --benchmark_out="$OUT/firebird.json" --benchmark_out_format=json >/dev/null
 fi
 python3 - "$OUT" <<'PY'
 import json, sys, os
