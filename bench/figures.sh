@@ -7,10 +7,15 @@ BUILD=${1:?build directory}
 OUT=$(mktemp -d)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$OUT}
 chmod 700 "$XDG_RUNTIME_DIR"
-"$BUILD/bench/store/sqlite_store_bench" --benchmark_format=json >"$OUT/store.json"
-CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/sync/article_pass_bench" --benchmark_format=json >"$OUT/pass10k.json"
-CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/sync/article_pass_bench" --benchmark_format=json >"$OUT/pass100k.json"
-"$BUILD/bench/sales/sales_pass_bench" --benchmark_format=json >"$OUT/sales.json"
+# The results go to files of their own: a pass prints its summary lines on the console.
+"$BUILD/bench/store/sqlite_store_bench" --benchmark_out="$OUT/store.json" --benchmark_out_format=json >/dev/null
+CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/sync/article_pass_bench" --benchmark_out="$OUT/pass10k.json" --benchmark_out_format=json >/dev/null
+CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/sync/article_pass_bench" --benchmark_out="$OUT/pass100k.json" --benchmark_out_format=json >/dev/null
+"$BUILD/bench/sales/sales_pass_bench" --benchmark_out="$OUT/sales.json" --benchmark_out_format=json >/dev/null
+# The Firebird catalogue upsert needs the test server (scripts/firebird-test-server.sh start).
+if [[ -n ${CORVANE_FB_HOST:-} ]]; then
+  "$BUILD/bench/firebird/firebird_store_bench" --benchmark_filter=Catalogue --benchmark_out="$OUT/firebird.json" --benchmark_out_format=json >/dev/null
+fi
 python3 - "$OUT" <<'PY'
 import json, sys, os
 d = sys.argv[1]
@@ -33,4 +38,11 @@ print("peak memory of an article pass, 100,000 against 10,000: %.2fx (%.0f / %.0
     p100["peak_rss_mb"] / p10["peak_rss_mb"], p100["peak_rss_mb"], p10["peak_rss_mb"]))
 s = runs("sales.json")[0]
 print("own processor time per order against the HTTP floor: %.2fx" % s["own_cpu_vs_http_floor"])
+if os.path.exists(os.path.join(d, "firebird.json")):
+    fb = runs("firebird.json")
+    # Real time in seconds for 10,000 articles, each with one stock and one price row.
+    print("Firebird catalogue upsert per article: new %.2f ms, known %.2f ms" % (
+        find(fb, "CatalogueInsert")["real_time"] / 10.0, find(fb, "CatalogueUpdate")["real_time"] / 10.0))
+else:
+    print("Firebird catalogue upsert: not measured (no CORVANE_FB_HOST)")
 PY

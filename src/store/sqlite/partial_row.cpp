@@ -64,26 +64,38 @@ bool sameStoredValue(const SqlColumn &column, const QVariant &written, const QVa
 } // namespace
 
 bool PartialRow::changesNothingIn(const SqlRow &stored, std::initializer_list<QLatin1StringView> stampedByWrite) const {
+    return columnsChangedIn(stored, stampedByWrite) == 0;
+}
+
+quint64 PartialRow::columnsChangedIn(const SqlRow &stored,
+                                     std::initializer_list<QLatin1StringView> stampedByWrite) const {
     const auto &cols = m_table.columns();
+    quint64 changed = 0;
+    quint64 stamped = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
         const SqlColumn &c = cols[i];
         if (c.rowId)
             continue;
+        const quint64 bit = quint64(1) << i;
         const std::optional<QVariant> &slot = m_slots[i];
         QVariant written;
         if (slot) {
-            if (std::find(stampedByWrite.begin(), stampedByWrite.end(), c.name) != stampedByWrite.end())
+            if (std::find(stampedByWrite.begin(), stampedByWrite.end(), c.name) != stampedByWrite.end()) {
+                stamped |= bit;
                 continue;
+            }
             written = toSqlValue(c, *slot);
         } else if (c.defaultKind == SqlDefault::literal) {
             written = toSqlValue(c, c.defaultValue);
         } else {
-            continue; // not written, or set to the time of the write
+            if (c.hasDefault())
+                stamped |= bit; // set to the time of the write
+            continue;
         }
         if (!stored.has(c.name) || !sameStoredValue(c, written, stored.value(c.name)))
-            return false;
+            changed |= bit;
     }
-    return true;
+    return changed ? changed | stamped : 0;
 }
 
 QString PartialRow::toString() const {

@@ -40,6 +40,11 @@ public:
     // default equals the stored value. Columns named in `stampedByWrite`, and absent columns
     // whose default is the current time, hold the time of the write and are not compared.
     bool changesNothingIn(const SqlRow &stored, std::initializer_list<QLatin1StringView> stampedByWrite = {}) const;
+    // The columns (bit i for column i) that a replace of `stored` by this row would change,
+    // compared as changesNothingIn compares them; zero when it would change nothing. When
+    // something changes, the columns that hold the time of the write are included too, so
+    // that an update of just these columns leaves the row as the whole replace would.
+    quint64 columnsChangedIn(const SqlRow &stored, std::initializer_list<QLatin1StringView> stampedByWrite = {}) const;
 
     // "<Class>Companion(id: Value.absent(), clave: Value(A1), ...)"; secret values show ***.
     QString toString() const;

@@ -186,6 +186,10 @@ QList<SqlRow> SqlSession::executeDirect(const QString &sql) {
 
 namespace {
 
+// The widest table whose replace of some columns keeps its statement text: the key holds
+// the written and the reset columns side by side.
+constexpr size_t narrowKeyColumns = 24;
+
 QString returningClause(bool row) {
     return row ? QStringLiteral(" RETURNING *") : QString();
 }
@@ -226,24 +230,35 @@ const QString &SqlSession::insertSql(const PartialRow &row, QVariantList &params
     return *m_writeTexts.insert(key, sql);
 }
 
-const QString &SqlSession::replaceSql(const PartialRow &row, QVariantList &params, Returning returning) {
+const QString &SqlSession::replaceSql(const PartialRow &row, QVariantList &params, Returning returning,
+                                      quint64 columns) {
     const SqlTable &table = row.table();
     const std::optional<QVariant> &id = row.slot(QStringLiteral("id"));
     if (!id || !id->isValid() || id->isNull())
         throw SqliteError(SqliteErrorKind::other, QStringLiteral("No se puede reemplazar una fila de ") + table.name() +
                                                       QStringLiteral(" sin su id."));
     const auto &cols = table.columns();
+    // A replace of some columns only (of a table narrow enough that both masks fit in the key).
+    const bool someColumns = columns != ~quint64(0);
     quint64 mask = 0;
+    quint64 defaults = 0; // absent columns reset to their default
     for (size_t i = 0; i < cols.size(); ++i) {
         const SqlColumn &c = cols[i];
+        const quint64 bit = quint64(1) << i;
         const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
-        if (c.rowId || !slot)
+        if (c.rowId || !(columns & bit))
             continue;
-        mask |= quint64(1) << i;
+        if (!slot) {
+            if (c.hasDefault())
+                defaults |= bit;
+            continue;
+        }
+        mask |= bit;
         params << toSqlValue(c, *slot);
     }
     params << id->toLongLong();
-    const std::pair<QString, quint64> key{table.name(), mask | (quint64(returning) << 48) | (quint64(1) << 63)};
+    const quint64 shape = someColumns ? mask | (defaults << narrowKeyColumns) | (quint64(1) << 62) : mask;
+    const std::pair<QString, quint64> key{table.name(), shape | (quint64(returning) << 48) | (quint64(1) << 63)};
     auto it = m_writeTexts.constFind(key);
     if (it != m_writeTexts.constEnd())
         return *it;
@@ -256,7 +271,7 @@ const QString &SqlSession::replaceSql(const PartialRow &row, QVariantList &param
             continue;
         if (mask & (quint64(1) << i))
             sets << quoteIdentifier(c.name) + QStringLiteral(" = ?");
-        else if (c.hasDefault())
+        else if (c.hasDefault() && (columns & (quint64(1) << i)))
             sets << quoteIdentifier(c.name) + QStringLiteral(" = ") + c.defaultSql();
     }
     // A row of nothing but its id changes nothing; the statement still answers whether the row exists.
@@ -316,6 +331,17 @@ std::optional<SqlRow> SqlSession::replaceReturningUnchecked(const PartialRow &ro
 
 std::optional<qint64> SqlSession::replaceId(const PartialRow &row) {
     if (!replace(row))
+        return std::nullopt;
+    return row.slot(QStringLiteral("id"))->toLongLong();
+}
+
+std::optional<qint64> SqlSession::replaceColumnsId(const PartialRow &row, quint64 columns) {
+    if (row.table().columns().size() > narrowKeyColumns)
+        return replaceId(row);
+    row.table().check(row);
+    QVariantList params;
+    const QString &sql = replaceSql(row, params, Returning::nothing, columns);
+    if (execute(sql, params) <= 0)
         return std::nullopt;
     return row.slot(QStringLiteral("id"))->toLongLong();
 }

@@ -73,6 +73,10 @@ public:
     // inserted rowid, or the given id when a row was replaced.
     std::optional<qint64> insertId(const PartialRow &row);
     std::optional<qint64> replaceId(const PartialRow &row);
+    // The same replace writing only the given columns (bit i for column i; see
+    // PartialRow::columnsChangedIn), so that indexes and triggers of the others are left
+    // alone: the write check, then an UPDATE by id; the id when a row was replaced.
+    std::optional<qint64> replaceColumnsId(const PartialRow &row, quint64 columns);
 
     // All or nothing: BEGIN IMMEDIATE, then COMMIT, or ROLLBACK when `fn` throws.
     template <typename Fn> auto transaction(Fn &&fn) -> std::invoke_result_t<Fn &> {
@@ -158,7 +162,8 @@ private:
     // The statement texts depend only on the table, the present slots and the returning
     // clause, so they are built once per shape.
     const QString &insertSql(const PartialRow &row, QVariantList &params, Returning returning);
-    const QString &replaceSql(const PartialRow &row, QVariantList &params, Returning returning);
+    const QString &replaceSql(const PartialRow &row, QVariantList &params, Returning returning,
+                              quint64 columns = ~quint64(0));
     std::optional<SqlRow> write(const QString &sql, const QVariantList &params, const PartialRow &row,
                                 const QString &step);
 

@@ -203,6 +203,34 @@ TEST_F(ArticuloDaoTest, KnownRowsAreWrittenOnlyWhenSomethingChanges) {
     }
 }
 
+// A known row that changed gets only its changed columns (and the time of the write) written:
+// the key columns, and the indexes and triggers that follow them, are left alone, while the
+// previous values still move as the whole replace moves them.
+TEST_F(ArticuloDaoTest, KnownRowsWriteOnlyTheirChangedColumns) {
+    sync({erp("K1", 5.0, 10.0)});
+    wait(db().customStatement("CREATE TABLE writes (tabla TEXT)"));
+    const std::vector<std::pair<QString, QString>> keyColumns = {
+        {"articulos_table", "empresa_api_id, sucursal_api_id, clave, sku, clave_categoria"},
+        {"existencias_articulo_table", "empresa_api_id, sucursal_api_id, clave_articulo, clave_almacen"},
+        {"precios_articulos_table", "empresa_api_id, sucursal_api_id, clave_articulo, clave_lista_precio"}};
+    for (const auto &[table, columns] : keyColumns)
+        wait(db().customStatement("CREATE TRIGGER keys_" + table + " AFTER UPDATE OF " + columns + " ON " + table +
+                                  " BEGIN INSERT INTO writes VALUES ('" + table + "'); END"));
+    Articulo changed = erp("K1", 7.0, 12.0);
+    changed.nombre = "Otro nombre";
+    EXPECT_EQ(sync({changed}), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM writes"), QStringList{"0"});
+    const QString read = "SELECT p.precio, p.precio_anterior, e.existencia, e.exist_anterior, a.nombre FROM "
+                         "precios_articulos_table p, existencias_articulo_table e, articulos_table a";
+    EXPECT_EQ(rows(read), QStringList{"12|10|7|5|Otro nombre"});
+    // A value that stays while its previous one is behind moves the previous one only.
+    sync({erp("K1", 7.0, 13.0)});
+    EXPECT_EQ(rows(read), QStringList{"13|12|7|7|Art K1"});
+    EXPECT_EQ(rows("SELECT count(*) FROM writes"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT clave_articulo, tipo, clave FROM publicaciones_pendientes_table ORDER BY id"),
+              QStringList({"K1|E|DEFAULT", "K1|P|L1"}));
+}
+
 // The difference pages of a pass (1, 2, 3...) continue after the last row of the page before;
 // a page asked for out of turn is counted from the start, and both give the same rows.
 TEST_F(ArticuloDaoTest, DifferencePagesInTurnAndOutOfTurnAgree) {

@@ -32,6 +32,10 @@ CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, 
         return;
     readArticles(clavesArticulo);
     readValues(clavesArticulo);
+    // Only a stored value row can be waiting already; a page of new rows marks each one anyway
+    // (the mark is kept once), so it skips the read.
+    if (!m_stock.isEmpty() || !m_prices.isEmpty())
+        readPending(clavesArticulo);
 }
 
 namespace {
@@ -114,6 +118,36 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
     }
 }
 
+void CataloguePageUpsert::readPending(const QStringList &claves) {
+    QVariantList params{m_empresaId, m_sucursalId};
+    for (const QString &clave : claves)
+        params << clave;
+    const QString sql = QStringLiteral("SELECT \"clave_articulo\", \"tipo\", \"clave\" FROM "
+                                       "\"publicaciones_pendientes_table\" WHERE \"empresa_api_id\" = ?1 AND "
+                                       "\"sucursal_api_id\" = ?2 AND \"clave_articulo\" IN (") +
+                        keyMarks(claves.size()) + QLatin1Char(')');
+    for (const SqlRow &row : m_session.select(sql, params)) {
+        const QString tipo = row.value(1).toString();
+        Key key{row.value(0).toString(), row.value(2).toString()};
+        if (tipo == QLatin1String("E"))
+            m_pendingStock.insert(std::move(key));
+        else if (tipo == QLatin1String("P"))
+            m_pendingPrices.insert(std::move(key));
+    }
+}
+
+void CataloguePageUpsert::markPending(bool stock, const Key &key, qint64 empresaId, qint64 sucursalId) {
+    const bool pageRow = empresaId == m_empresaId && sucursalId == m_sucursalId;
+    QSet<Key> &pending = stock ? m_pendingStock : m_pendingPrices;
+    if (pageRow && pending.contains(key))
+        return;
+    PendientePublicacionDao::markIn(m_session, key.first,
+                                    stock ? PendientePublicacionDao::Kind::stock : PendientePublicacionDao::Kind::price,
+                                    key.second, empresaId, sucursalId);
+    if (pageRow)
+        pending.insert(key);
+}
+
 std::optional<CataloguePageUpsert::ArticleRow> CataloguePageUpsert::article(const QString &clave) const {
     const auto it = m_articles.constFind(clave);
     if (it == m_articles.constEnd())
@@ -130,11 +164,14 @@ void CataloguePageUpsert::articleWritten(const QString &clave, qint64 empresaId,
 }
 
 std::optional<qint64> CataloguePageUpsert::replaceArticle(const ArticleRow &stored, const PartialRow &row) {
-    if (stored.stored && row.changesNothingIn(*stored.stored, {QLatin1StringView("fecha_actualizacion")})) {
+    if (!stored.stored)
+        return m_session.replaceId(row);
+    const quint64 changed = row.columnsChangedIn(*stored.stored, {QLatin1StringView("fecha_actualizacion")});
+    if (changed == 0) {
         row.table().check(row);
         return stored.id;
     }
-    return m_session.replaceId(row);
+    return m_session.replaceColumnsId(row, changed);
 }
 
 const CataloguePageUpsert::ValueRow *CataloguePageUpsert::single(const Rows &rows, const Key &key) {
@@ -174,15 +211,20 @@ std::optional<qint64> CataloguePageUpsert::upsertValue(Rows &rows, const Key &ke
         if (!entry.sucursalApiId)
             entry.sucursalApiId = m_sucursalId;
         const PartialRow row = rowOf(entry, entry.id);
-        const bool unchanged =
-            stored->stored &&
-            (stampedByWrite ? row.changesNothingIn(*stored->stored, {QLatin1StringView("fecha_actualizacion")})
-                            : row.changesNothingIn(*stored->stored));
-        if (unchanged) {
-            row.table().check(row);
-            return storedId; // the caller remembers the same row again
+        if (stored->stored) {
+            // Only the columns that differ are written: the others' indexes and triggers stay
+            // as they are, and the row ends as the whole replace would leave it.
+            const quint64 changed =
+                stampedByWrite ? row.columnsChangedIn(*stored->stored, {QLatin1StringView("fecha_actualizacion")})
+                               : row.columnsChangedIn(*stored->stored);
+            if (changed == 0) {
+                row.table().check(row);
+                return storedId; // the caller remembers the same row again
+            }
+            written = m_session.replaceColumnsId(row, changed);
+        } else {
+            written = m_session.replaceId(row);
         }
-        written = m_session.replaceId(row);
         if (!written)
             remember(rows, key, std::nullopt, std::nullopt, ValueRow{storedId, {}}); // the row is gone
     } else {
@@ -204,9 +246,8 @@ std::optional<qint64> CataloguePageUpsert::upsertStock(ExistenciaPublicacion ent
         remember(m_stock, key, entry.empresaApiId, entry.sucursalApiId, ValueRow{*written, entry.existencia});
         // A row that now differs stays pending (same transaction) until the platform accepts it.
         if (!entry.existencia || *entry.existencia != entry.existAnterior.value_or(0.0))
-            PendientePublicacionDao::markIn(m_session, key.first, PendientePublicacionDao::Kind::stock, almacen,
-                                            entry.empresaApiId.value_or(m_empresaId),
-                                            entry.sucursalApiId.value_or(m_sucursalId));
+            markPending(true, key, entry.empresaApiId.value_or(m_empresaId),
+                        entry.sucursalApiId.value_or(m_sucursalId));
     }
     return written;
 }
@@ -218,8 +259,7 @@ qint64 CataloguePageUpsert::upsertPrice(PrecioPublicacion entry) {
     if (!written)
         return 0;
     if (entry.precio.value_or(0.0) != entry.precioAnterior.value_or(0.0))
-        PendientePublicacionDao::markIn(m_session, key.first, PendientePublicacionDao::Kind::price, key.second,
-                                        entry.empresaApiId.value_or(0), entry.sucursalApiId.value_or(0));
+        markPending(false, key, entry.empresaApiId.value_or(0), entry.sucursalApiId.value_or(0));
     // The price write stores 0 for an absent company or branch and 0.0 for an absent price.
     remember(m_prices, key, entry.empresaApiId.value_or(0), entry.sucursalApiId.value_or(0),
              ValueRow{*written, entry.precio.value_or(0.0)});

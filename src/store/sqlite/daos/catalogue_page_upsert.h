@@ -5,6 +5,7 @@
 #include "store/sqlite/sql_row.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,8 +20,9 @@ class SqlSession;
 
 // The stored rows that the upsert of one page of ERP articles looks up: the articles,
 // stock rows and price rows of the page's keys in the batch's company and branch, read
-// once when the page starts (inside its write lock, two reads: the articles, then stock
-// and prices together) and kept up to date as the page is written. Each look-up answers
+// once when the page starts (inside its write lock, three reads: the articles, then stock
+// and prices together, then the entries waiting for the platform) and kept up to date as the
+// page is written. Each look-up answers
 // exactly what a query at that moment would: rows written earlier in the page are seen,
 // and two stored rows for one key are still an error. A stored row that an upsert would
 // leave as it is (every column but the time of the write) is not written again, so its
@@ -70,6 +72,10 @@ private:
                                       RowOf rowOf, bool stampedByWrite);
     void readArticles(const QStringList &claves);
     void readValues(const QStringList &claves);
+    void readPending(const QStringList &claves);
+    // Marks a stock or price entry as waiting for the platform; an entry of the page's
+    // company and branch that already waits is not written again.
+    void markPending(bool stock, const Key &key, qint64 empresaId, qint64 sucursalId);
 
     SqlSession &m_session;
     qint64 m_empresaId;
@@ -77,6 +83,8 @@ private:
     QHash<QString, ArticleRow> m_articles;
     Rows m_stock;
     Rows m_prices;
+    QSet<Key> m_pendingStock; // entries of the page's company and branch waiting for the platform
+    QSet<Key> m_pendingPrices;
 };
 
 } // namespace corvane
