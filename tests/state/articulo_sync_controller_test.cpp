@@ -89,11 +89,12 @@ TEST_F(ArticuloSyncControllerTest, ManualPassOutcomes) {
          {},
          std::nullopt,
          {danger(ArticuloSyncController::kStopping)}},
-        // The engine logs the ERP's failures page by page and completes its pass.
+        // The engine logs the ERP's failures page by page and runs its other steps, but a pass
+        // that could read nothing from the ERP is a failure, never a completed one.
         {"the ERP answers errors",
          [this] { erp.addFault(QStringLiteral("*"), ErpFault::http(500)); },
-         SyncOutcome::success,
-         {},
+         std::nullopt,
+         QStringLiteral("Exception: Exception: No hay token de acceso del ERP; la consulta GraphQL no se envió"),
          true,
          {}},
         {"no signed-in user",

@@ -18,6 +18,7 @@
 #include "sync/job/cancelled_sync_exception.h"
 
 #include <QTimer>
+#include <optional>
 
 #include <algorithm>
 
@@ -100,6 +101,9 @@ private:
     std::vector<Categoria> m_categorias;
     std::vector<Etiqueta> m_etiquetas;
     Counters m_counters;
+    // The first failure of a page loop that read nothing at all: the ERP could not be read, so
+    // the pass ends as failed even though its remaining steps ran.
+    std::optional<QString> m_unreadErp;
 };
 
 QCoro::Task<PassOutcome> PassRun::run() {
@@ -130,6 +134,8 @@ QCoro::Task<PassOutcome> PassRun::run() {
         error(QStringLiteral("Error en sincronización: ") + text, text);
         co_return PassOutcome::failed(text);
     }
+    if (m_unreadErp)
+        co_return PassOutcome::failed(*m_unreadErp);
     co_return PassOutcome::completed();
 }
 
@@ -203,10 +209,14 @@ QCoro::Task<bool> PassRun::pageLoopStops(bool over, std::exception_ptr failure, 
         co_return true;
     if (!failure)
         co_return false;
-    error(QStringLiteral("Error al obtener articulos: ") + syncFailureText(failure));
+    const QString text = syncFailureText(failure);
+    error(QStringLiteral("Error al obtener articulos: ") + text);
     co_await Pauses::pause(ArtSyncPass::kFailedPagePause);
-    if (!anyFetched)
+    if (!anyFetched) {
+        if (!m_unreadErp)
+            m_unreadErp = text;
         co_return true;
+    }
     if (++attempts >= ArtSyncPass::kMaxPageAttempts) {
         error(QStringLiteral("SE ABANDONA LA PÁGINA ") + QString::number(page) + QStringLiteral(" TRAS ") +
               QString::number(attempts) + QStringLiteral(" INTENTOS FALLIDOS"));
