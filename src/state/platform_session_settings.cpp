@@ -5,6 +5,7 @@
 #include "records/rol.h"
 #include "records/sucursal.h"
 #include "state/app_context.h"
+#include "state/app_stores.h"
 #include "state/engine_wiring.h"
 #include "state/erp_service.h"
 #include "state/login_form.h"
@@ -160,6 +161,8 @@ QCoro::Task<void> PlatformSessionSettings::copyRows(bool all) {
 
 QCoro::Task<void> PlatformSessionSettings::move() {
     Preferences::setSucursalId(selectedId());
+    // The Firebird service reads the branch it was made for.
+    m_context.stores().rebuildFirebirdService();
     m_context.engines().session().changed();
     co_await restartLoading(true);
 }

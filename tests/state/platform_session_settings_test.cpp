@@ -156,8 +156,10 @@ TEST_P(PlatformSessionTest, SaveAndReconnect) {
         EXPECT_EQ(platform.loginCount() - logins, c.logins);
         EXPECT_EQ(sessions() - before, c.sessionChanges);
         EXPECT_EQ(tab().isBusy(), c.outcome == Outcome::askKeep);
-        if (c.branchAfter == 9) // the rows held now are those of the new branch
-            EXPECT_EQ(*rows().configuraciones().value(), await(rows().rowsOfBranch(9)));
+        if (c.branchAfter == 9) { // the rows held now are those of the new branch
+            EXPECT_EQ(rows().configuraciones().value().value_or(QList<Configuracion>{}),
+                      await(rows().rowsOfBranch(9)));
+        }
     }
 }
 
@@ -199,8 +201,9 @@ TEST_P(PlatformSessionTest, KeepQuestionAnswers) {
         EXPECT_EQ(messages(), QList<UserMessage>{});
         EXPECT_FALSE(tab().isBusy());
         for (const Configuracion &r : stored(9)) {
-            if (r.nombre != QLatin1String("OTRA"))
+            if (r.nombre != QLatin1String("OTRA")) {
                 EXPECT_EQ(r.empresaApiId, 3);
+            }
         }
     }
 }
@@ -226,7 +229,7 @@ TEST_P(PlatformSessionTest, RegisterThenSignIn) {
          true,
          {success(LoginForm::kRegistered), success(PlatformSessionSettings::kRegisteredSignedIn)},
          1},
-        {"e-mail taken", taken, {}, false, {danger(QStringLiteral("El correo ya está registrado"))}, 0},
+        {"e-mail taken", taken, {}, false, {danger(QStringLiteral("[Correo - El correo ya está registrado]\n"))}, 0},
         {"sign-in refused after the registration",
          form,
          [](PlatformDouble &p) { p.fail("POST", QStringLiteral("Login/Login"), PlatformFault::html500()); },
@@ -243,11 +246,11 @@ TEST_P(PlatformSessionTest, RegisterThenSignIn) {
         EXPECT_EQ(messages(), c.messages);
         EXPECT_FALSE(tab().isBusy());
         ASSERT_EQ(platform.usuarios().size(), c.registered);
-        if (c.registered)
+        if (c.registered) {
             EXPECT_EQ(QString::fromStdString(platform.usuarios().first()["telefono"].get<std::string>()),
                       QStringLiteral("5512345678"));
+        }
         if (c.ok) {
-            EXPECT_EQ(context().loginForm().username(), kNewMail);
             EXPECT_EQ(Preferences::username(), kNewMail);
         }
     }

@@ -5,7 +5,10 @@
 #include "core/cipher/open_encrypter.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
+#include "state/app_stores.h"
 #include "state/settings_rows.h"
+#include "store/sqlite/corvane_erp_bd.h"
+#include "store/sqlite/daos/configuraciones_dao.h"
 #include "support/firebird_test_db.h"
 
 #include <QMap>
@@ -66,7 +69,12 @@ protected:
         if (GetParam() == RowStore::firebird) {
             ASSERT_TRUE(m_db->reset(FirebirdTestDb::Schema::migrated)) << m_db->error().toStdString();
             applyFirebirdConfig();
+            return;
         }
+        // The SQLite file outlives the context: empty its settings rows.
+        ConfiguracionesDao &dao = context().stores().sqlite().configuracionesDao();
+        for (const Configuracion &r : await(dao.getList()))
+            await(dao.deleteById(r.id.value_or(0)));
     }
 
     SettingsRows &rows() { return context().settings(); }
@@ -76,8 +84,9 @@ protected:
     }
     // Stores rows in the active store and loads the rows of the signed-in branch.
     void seed(const QList<Configuracion> &list) {
-        if (!list.isEmpty())
+        if (!list.isEmpty()) {
             ASSERT_TRUE(await(rows().saveMany(list)));
+        }
         await(rows().refresh());
     }
     // name -> row of a branch of company 3, as the active store holds them.

@@ -3,7 +3,9 @@
 #include "ui/kit/animated_entry.h"
 #include "ui/kit/section_container.h"
 #include "ui/kit/selectable_button.h"
+#include "ui/settings/corvane_config_view.h"
 #include "ui/settings/firebird_config_view.h"
+#include "ui/settings/general_config_view.h"
 #include "ui/settings/settings_placeholder_tab.h"
 #include "ui/shell/base_view.h"
 #include "ui/theme/app_theme.h"
@@ -142,6 +144,10 @@ QStringList SettingsPage::tabNames() {
 QWidget *SettingsPage::makeView(int index) {
     if (index == 0)
         return new FirebirdConfigView(m_context);
+    if (index == 2)
+        return new CorvaneConfigView(m_context);
+    if (index == 3)
+        return new GeneralConfigView(m_context);
     return new SettingsPlaceholderTab(tabs().at(index).name);
 }
 
