@@ -25,7 +25,8 @@ PlatformSessionSettings::PlatformSessionSettings(AppContext &context, QObject *p
     : QObject(parent)
     , m_context(context) {}
 
-std::optional<QString> PlatformSessionSettings::confirmationError(const QString &password, const QString &confirmacion) {
+std::optional<QString> PlatformSessionSettings::confirmationError(const QString &password,
+                                                                  const QString &confirmacion) {
     if (confirmacion.isEmpty())
         return kRequired;
     if (confirmacion != password)
@@ -115,8 +116,8 @@ QCoro::Task<PlatformSessionSettings::Outcome> PlatformSessionSettings::branchSte
         const QList<Configuracion> theirs = co_await settings.rowsOfBranch(target);
         if (!self)
             co_return Outcome::done;
-        const bool hasSaleSettings =
-            std::any_of(theirs.begin(), theirs.end(), [](const Configuracion &r) { return isErpSaleSetting(r.nombre); });
+        const bool hasSaleSettings = std::any_of(theirs.begin(), theirs.end(),
+                                                 [](const Configuracion &r) { return isErpSaleSetting(r.nombre); });
         if (!hasSaleSettings)
             co_return Outcome::askKeep;
     }

@@ -34,7 +34,8 @@ class PlatformSessionSettings : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kRegisteredSignedIn = QStringLiteral("Usuario registrado exitosamente, sesión guardada");
+    static inline const QString kRegisteredSignedIn =
+        QStringLiteral("Usuario registrado exitosamente, sesión guardada");
     static inline const QString kReconnected = QStringLiteral("Guardado y reconectado exitosamente");
     static inline const QString kMigrateFailed = QStringLiteral("Error al migrar la configuración local");
     static inline const QString kKeepTitle = QStringLiteral("¿Conservar configuración local?");

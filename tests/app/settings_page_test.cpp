@@ -13,8 +13,8 @@
 #include "ui/kit/selectable_button.h"
 #include "ui/kit/text_form_field.h"
 #include "ui/settings/firebird_config_view.h"
-#include "ui/settings/settings_page.h"
 #include "ui/settings/general_config_view.h"
+#include "ui/settings/settings_page.h"
 #include "ui/settings/uninstall_service_dialog.h"
 
 #include <QLineEdit>

@@ -112,7 +112,8 @@ TEST_P(GeneralSettingsTest, OpeningReadsPreferencesThenRows) {
          [] { Configuration::setSyncParcial(true); },
          {row(kArt, "abc"), row(kVen, "9000"), row(kPar, "yes"), row(kFecha, "1", 5, april)},
          // The Firebird table shared with the external service has no date column.
-         GeneralForm{false, "15", "1440", GetParam() == RowStore::sqlite ? std::optional(QDate(2024, 4, 2)) : std::nullopt},
+         GeneralForm{false, "15", "1440",
+                     GetParam() == RowStore::sqlite ? std::optional(QDate(2024, 4, 2)) : std::nullopt},
          15,
          false},
         {"empty values leave the preferences (rows held as read, the store refuses empty values)",
@@ -126,7 +127,8 @@ TEST_P(GeneralSettingsTest, OpeningReadsPreferencesThenRows) {
         SCOPED_TRACE(c.name);
         restartEmpty();
         c.preferences();
-        const bool emptyValues = std::any_of(c.rows.begin(), c.rows.end(), [](const Configuracion &r) { return r.valor.isEmpty(); });
+        const bool emptyValues =
+            std::any_of(c.rows.begin(), c.rows.end(), [](const Configuracion &r) { return r.valor.isEmpty(); });
         if (emptyValues)
             rows().configuraciones().set(c.rows);
         else
@@ -155,22 +157,8 @@ TEST_P(GeneralSettingsTest, SaveWritesPreferencesAndRowsThenConfirms) {
         QList<UserMessage> messages;
     };
     const QList<Case> cases = {
-        {"refused article period",
-         {row(kArt, "15")},
-         {},
-         form("0", "15"),
-         false,
-         {{kArt, "15"}},
-         false,
-         {}},
-        {"refused sales period",
-         {row(kArt, "15")},
-         {},
-         form("15", "1441"),
-         false,
-         {{kArt, "15"}},
-         false,
-         {}},
+        {"refused article period", {row(kArt, "15")}, {}, form("0", "15"), false, {{kArt, "15"}}, false, {}},
+        {"refused sales period", {row(kArt, "15")}, {}, form("15", "1441"), false, {{kArt, "15"}}, false, {}},
         {"empty period", {row(kArt, "15")}, {}, form("15", ""), false, {{kArt, "15"}}, false, {}},
         {"same article period",
          {row(kArt, "15"), row(kFecha, "1", 5, old)},

@@ -26,8 +26,9 @@ Sucursal branch(qint64 id) {
 }
 
 TEST(PlatformSessionRules, NewUserAndConfirmation) {
-    const NewUserForm form{QStringLiteral("Ana Pérez"), kNewMail, QStringLiteral("551 234 5678"),
-                           QStringLiteral("PEAA800101XX1"), QStringLiteral("Clave-9"), QStringLiteral("Clave-9")};
+    const NewUserForm form{QStringLiteral("Ana Pérez"),    kNewMail,
+                           QStringLiteral("551 234 5678"), QStringLiteral("PEAA800101XX1"),
+                           QStringLiteral("Clave-9"),      QStringLiteral("Clave-9")};
     const Usuario u = PlatformSessionSettings::newUser(form);
     EXPECT_EQ(u.nombre, form.nombre);
     EXPECT_EQ(u.correo, kNewMail);
@@ -102,7 +103,7 @@ TEST_P(PlatformSessionTest, SaveAndReconnect) {
         const char *name;
         QString password;
         qint64 selected;
-        QList<Configuracion> rows;     // of branch 5
+        QList<Configuracion> rows;      // of branch 5
         QList<Configuracion> theirRows; // of the selected branch
         Outcome outcome;
         qint64 branchAfter;
@@ -157,8 +158,7 @@ TEST_P(PlatformSessionTest, SaveAndReconnect) {
         EXPECT_EQ(sessions() - before, c.sessionChanges);
         EXPECT_EQ(tab().isBusy(), c.outcome == Outcome::askKeep);
         if (c.branchAfter == 9) { // the rows held now are those of the new branch
-            EXPECT_EQ(rows().configuraciones().value().value_or(QList<Configuracion>{}),
-                      await(rows().rowsOfBranch(9)));
+            EXPECT_EQ(rows().configuraciones().value().value_or(QList<Configuracion>{}), await(rows().rowsOfBranch(9)));
         }
     }
 }
@@ -210,8 +210,9 @@ TEST_P(PlatformSessionTest, KeepQuestionAnswers) {
 
 // The registration followed by the sign-in with the new account.
 TEST_P(PlatformSessionTest, RegisterThenSignIn) {
-    const NewUserForm form{QStringLiteral("Ana Pérez"), kNewMail, QStringLiteral("551 234 5678"),
-                           QStringLiteral("PEAA800101XX1"), QStringLiteral("Clave-9"), QStringLiteral("Clave-9")};
+    const NewUserForm form{QStringLiteral("Ana Pérez"),    kNewMail,
+                           QStringLiteral("551 234 5678"), QStringLiteral("PEAA800101XX1"),
+                           QStringLiteral("Clave-9"),      QStringLiteral("Clave-9")};
     struct Case {
         const char *name;
         NewUserForm form;
@@ -234,7 +235,8 @@ TEST_P(PlatformSessionTest, RegisterThenSignIn) {
          form,
          [](PlatformDouble &p) { p.fail("POST", QStringLiteral("Login/Login"), PlatformFault::html500()); },
          false,
-         {success(LoginForm::kRegistered), danger(QStringLiteral("[error - Exception: HTML response or empty data]\n"))},
+         {success(LoginForm::kRegistered),
+          danger(QStringLiteral("[error - Exception: HTML response or empty data]\n"))},
          1},
     };
     for (const Case &c : cases) {

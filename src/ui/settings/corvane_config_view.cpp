@@ -120,7 +120,8 @@ QWidget *CorvaneConfigView::fieldRow(const QString &label, TextFormField *field)
         labelBox->setFixedWidth(kLabelWidth);
         auto *labelLayout = new QVBoxLayout(labelBox);
         labelLayout->setContentsMargins(0, 11, 0, 0);
-        labelLayout->addWidget(new AppTextLabel(SysText::simple(label, {.fontSize = 13, .maxLines = 1, .weight = 500})));
+        labelLayout->addWidget(
+            new AppTextLabel(SysText::simple(label, {.fontSize = 13, .maxLines = 1, .weight = 500})));
         layout->addWidget(labelBox, 0, Qt::AlignTop);
     }
     field->setMinimumWidth(kFieldMin);
@@ -154,8 +155,8 @@ void CorvaneConfigView::rebuild() {
     };
     for (const auto &[mode, entry] : modes) {
         const Mode chosen = mode;
-        auto *button =
-            new SelectableButton(m_mode == mode, [this, chosen] { setMode(chosen); }, entry.first, entry.second);
+        auto *button = new SelectableButton(
+            m_mode == mode, [this, chosen] { setMode(chosen); }, entry.first, entry.second);
         m_modeButtons.append(button);
         stripLayout->addWidget(button);
     }
@@ -296,8 +297,8 @@ bool CorvaneConfigView::submit() {
         return false;
     dropFocus();
     if (m_mode == Mode::newUser) {
-        NewUserForm form{m_newUser.at(nombre),   m_newUser.at(correo),   m_newUser.at(telefono),
-                         m_newUser.at(rfc),      m_newUser.at(password), m_newUser.at(confirmacion)};
+        NewUserForm form{m_newUser.at(nombre), m_newUser.at(correo),   m_newUser.at(telefono),
+                         m_newUser.at(rfc),    m_newUser.at(password), m_newUser.at(confirmacion)};
         startDetached(registerFlow(this, m_state.get(), std::move(form),
                                    [this] {
                                        clearFields();

@@ -55,10 +55,9 @@ GeneralConfigView::GeneralConfigView(AppContext &context, QWidget *parent)
 
     m_dark = new InputSwitch(QStringLiteral("Modo Oscuro: "), Configuration::modeDark(),
                              {.isModeDark = AppTheme::isDark(), .onChanged = [this](bool) { toggleTheme(); }});
-    m_partial = new InputSwitch(QStringLiteral("Sincronización Parcial: "), stored.partial,
-                                {.description = kPartialDescription,
-                                 .isModeDark = AppTheme::isDark(),
-                                 .onChanged = [](bool) {}});
+    m_partial = new InputSwitch(
+        QStringLiteral("Sincronización Parcial: "), stored.partial,
+        {.description = kPartialDescription, .isModeDark = AppTheme::isDark(), .onChanged = [](bool) {}});
 
     TextFieldOptions period;
     period.msgError = QString();
@@ -71,10 +70,10 @@ GeneralConfigView::GeneralConfigView(AppContext &context, QWidget *parent)
     m_sales->setText(stored.salesMinutes);
 
     const QDate today = QDate::currentDate();
-    m_date = new DateFormField(
-        m_startDate, GeneralSettings::kEarliestDate, QStringLiteral("Seleccionar fecha inicial de sincronización"),
-        m_startDate.value_or(today), DateFormField::kNoPlaceholder, today,
-        [this](std::optional<QDate> date) { m_startDate = date; });
+    m_date = new DateFormField(m_startDate, GeneralSettings::kEarliestDate,
+                               QStringLiteral("Seleccionar fecha inicial de sincronización"),
+                               m_startDate.value_or(today), DateFormField::kNoPlaceholder, today,
+                               [this](std::optional<QDate> date) { m_startDate = date; });
     auto *dateRow = new QWidget;
     auto *dateLayout = new QHBoxLayout(dateRow);
     dateLayout->setContentsMargins(0, 0, 0, 0);
