@@ -33,7 +33,7 @@ class GeneralSettings : public QObject {
 
 public:
     static inline const QString kSaved = QStringLiteral("Configuración guardada");
-    static inline const QString kIntervalRange = QStringLiteral("Entre 1 y 1440 minutos");
+    static inline const QString kIntervalRange = QStringLiteral("1 a 1440");
     static inline const QString kArticlesRow = QStringLiteral("SYNC_ARTICULOS_INTERVAL");
     static inline const QString kSalesRow = QStringLiteral("SYNC_VENTAS_INTERVAL");
     static inline const QString kPartialRow = QStringLiteral("SYNC_PARCIAL");

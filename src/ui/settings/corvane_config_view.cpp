@@ -170,6 +170,7 @@ void CorvaneConfigView::rebuild() {
     action.isLoading = m_state->isBusy();
     m_action = Buttons::buttonPrimary([this] { submit(); }, action);
     auto *actionRow = new QWidget;
+    actionRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *actionLayout = new QHBoxLayout(actionRow);
     actionLayout->setContentsMargins(0, 0, 0, 0);
     actionLayout->addStretch(1);
@@ -253,11 +254,11 @@ QWidget *CorvaneConfigView::buildNewUser() {
         std::optional<OutlineIcon> icon;
         bool phone = false;
         bool secret = false;
-        QString hint;
+        QString hint{};
     };
     const QList<Spec> specs = {
         {QStringLiteral("Nombre completo:"), QStringLiteral("Escriba su nombre completo"), OutlineIcon::person},
-        {QStringLiteral("RFC:"), QStringLiteral("Escriba su RFC"), OutlineIcon::file},
+        {QStringLiteral("RFC:"), QStringLiteral("Escriba su RFC"), OutlineIcon::logFile},
         {QStringLiteral("Teléfono:"), QStringLiteral("555 123 4567"), OutlineIcon::info, true},
         {QStringLiteral("Correo Electrónico:"), QStringLiteral("usuario@empresa.com"), OutlineIcon::mail, false, false,
          QStringLiteral("usuario@empresa.com")},

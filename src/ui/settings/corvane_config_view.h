@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dialogs/custom_dialog.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,7 +13,6 @@ namespace corvane {
 
 class AppContext;
 class AsyncDropdownRow;
-class CustomDialog;
 class KitButton;
 class PlatformSessionSettings;
 class SelectableButton;

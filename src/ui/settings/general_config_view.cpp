@@ -84,6 +84,7 @@ GeneralConfigView::GeneralConfigView(AppContext &context, QWidget *parent)
 
     m_save = Buttons::buttonPrimary([this] { save(); }, {.text = QStringLiteral("Guardar")});
     auto *saveRow = new QWidget;
+    saveRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *saveLayout = new QHBoxLayout(saveRow);
     saveLayout->setContentsMargins(0, 0, 0, 0);
     saveLayout->addStretch(1);
