@@ -17,6 +17,7 @@ using Outcome = PlatformSessionSettings::Outcome;
 const QString kUser = QStringLiteral("tienda@example.com");
 const QString kClave = QStringLiteral("Clave-Tienda-1");
 const QString kNewMail = QStringLiteral("nueva@example.com");
+const QString kErpSecret = QStringLiteral("Secreta-ERP-1");
 
 Sucursal branch(qint64 id) {
     Sucursal s;
@@ -86,7 +87,8 @@ protected:
     // Rows of the signed-in branch 5: the ERP account and the five sale settings.
     static QList<Configuracion> branchRows() {
         QList<Configuracion> out = {row(QStringLiteral("EMAIL"), QStringLiteral("erp@x.com")),
-                                    row(QStringLiteral("BRANCH_ID"), QStringLiteral("17"))};
+                                    row(QStringLiteral("BRANCH_ID"), QStringLiteral("17")),
+                                    row(QStringLiteral("PASSWORD"), kErpSecret)};
         for (const QString &name : PlatformSessionSettings::kErpSaleSettings)
             out.append(row(name, QStringLiteral("1")));
         return out;
@@ -168,7 +170,7 @@ TEST_P(PlatformSessionTest, KeepQuestionAnswers) {
     QStringList all;
     for (const Configuracion &r : branchRows())
         all.append(r.nombre);
-    const QStringList account = {QStringLiteral("EMAIL"), QStringLiteral("BRANCH_ID")};
+    const QStringList account = {QStringLiteral("EMAIL"), QStringLiteral("BRANCH_ID"), QStringLiteral("PASSWORD")};
     struct Case {
         const char *name;
         std::optional<bool> answer;
@@ -199,6 +201,9 @@ TEST_P(PlatformSessionTest, KeepQuestionAnswers) {
         EXPECT_EQ(Preferences::sucursalId(), c.branchAfter);
         EXPECT_EQ(sessions() - before, c.sessionChanges);
         EXPECT_EQ(messages(), QList<UserMessage>{});
+        if (!c.copied.isEmpty()) { // a copied secret reads back as it was, not enciphered twice
+            EXPECT_EQ(storedValues(9).value(QStringLiteral("PASSWORD")), kErpSecret);
+        }
         EXPECT_FALSE(tab().isBusy());
         for (const Configuracion &r : stored(9)) {
             if (r.nombre != QLatin1String("OTRA")) {
