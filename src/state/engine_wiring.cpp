@@ -4,6 +4,7 @@
 #include "store/firebird/firebird_bd.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "sync/articles/desktop_art_sync_service.h"
+#include "sync/job/start_detached.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
 #include "sync/session/sync_session.h"
 
@@ -77,6 +78,11 @@ void EngineWiring::activateArticlesPeriodic() {
 QCoro::Task<void> EngineWiring::stopArticlesPeriodic() {
     if (m_articles)
         co_await m_articles->stopPeriodicSync();
+}
+
+void EngineWiring::restartArticles() {
+    if (m_articles)
+        startDetached(m_articles->restartNow(), QStringLiteral("EngineWiring"));
 }
 
 void EngineWiring::stopSalesPeriodic() {

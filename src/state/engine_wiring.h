@@ -35,6 +35,9 @@ public:
     // With the activation flag: the choice is stored and one pass runs at once.
     virtual void activateArticlesPeriodic();
     virtual QCoro::Task<void> stopArticlesPeriodic();
+    // A new article period: the article engine stops its timer and running pass, forgets its
+    // last sync date and starts again with the stored period. Returns at once.
+    virtual void restartArticles();
     virtual void stopSalesPeriodic();
     // Before the stores close: stops both engines' timers, cancels and awaits what runs.
     virtual QCoro::Task<void> release();

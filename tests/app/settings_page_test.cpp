@@ -13,8 +13,8 @@
 #include "ui/kit/selectable_button.h"
 #include "ui/kit/text_form_field.h"
 #include "ui/settings/firebird_config_view.h"
+#include "ui/settings/general_config_view.h"
 #include "ui/settings/settings_page.h"
-#include "ui/settings/settings_placeholder_tab.h"
 #include "ui/settings/uninstall_service_dialog.h"
 
 #include <QLineEdit>
@@ -52,7 +52,7 @@ TEST_F(SettingsPageTest, OpensOnTheDatabaseTabAndEachSwitchStartsAfresh) {
     EXPECT_EQ(page.currentTab(), 3);
     EXPECT_TRUE(page.tabButtons().at(3)->isSelected());
     EXPECT_FALSE(page.tabButtons().at(0)->isSelected());
-    EXPECT_NE(qobject_cast<SettingsPlaceholderTab *>(page.currentView()), nullptr);
+    EXPECT_NE(qobject_cast<GeneralConfigView *>(page.currentView()), nullptr);
 
     QPointer<QWidget> old(first);
     QTest::mouseClick(page.tabButtons().at(0), Qt::LeftButton);

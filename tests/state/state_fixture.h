@@ -57,6 +57,7 @@ public:
         m_calls->log.append(QStringLiteral("articles:stop"));
         co_return;
     }
+    void restartArticles() override { m_calls->log.append(QStringLiteral("articles:restart")); }
     void stopSalesPeriodic() override { m_calls->log.append(QStringLiteral("sales:stop")); }
     QCoro::Task<void> release() override {
         m_calls->log.append(QStringLiteral("release"));

@@ -3,9 +3,10 @@
 #include "ui/kit/animated_entry.h"
 #include "ui/kit/section_container.h"
 #include "ui/kit/selectable_button.h"
+#include "ui/settings/corvane_config_view.h"
 #include "ui/settings/erp_settings_tab.h"
 #include "ui/settings/firebird_config_view.h"
-#include "ui/settings/settings_placeholder_tab.h"
+#include "ui/settings/general_config_view.h"
 #include "ui/shell/base_view.h"
 #include "ui/theme/app_theme.h"
 
@@ -145,7 +146,9 @@ QWidget *SettingsPage::makeView(int index) {
         return new FirebirdConfigView(m_context);
     if (index == 1)
         return new ErpSettingsTab(m_context);
-    return new SettingsPlaceholderTab(tabs().at(index).name);
+    if (index == 2)
+        return new CorvaneConfigView(m_context);
+    return new GeneralConfigView(m_context);
 }
 
 void SettingsPage::selectTab(int index) {
