@@ -145,9 +145,10 @@ QCoro::Task<void> SalesPageState::syncNow() {
     if (!self)
         co_return;
     if (result.success) {
-        m_messages.success(result.syncedCount < 1 ? QStringLiteral("Sincronización completada: Sin ventas nuevas")
-                                                  : QStringLiteral("Sincronización completada: %1 ventas procesadas")
-                                                        .arg(result.syncedCount));
+        m_messages.success(
+            result.syncedCount < 1
+                ? QStringLiteral("Sincronización completada: Sin ventas nuevas")
+                : QStringLiteral("Sincronización completada: %1 ventas procesadas").arg(result.syncedCount));
     } else {
         m_messages.danger(QStringLiteral("Error en sincronización: ") +
                           result.error.value_or(QStringLiteral("Desconocido")));
@@ -162,7 +163,8 @@ QCoro::Task<void> SalesPageState::syncNow() {
 std::pair<SnackBarType, QString> SalesPageState::folioMessage(const QString &folio, const FolioSyncOutcome &outcome) {
     switch (outcome.kind) {
     case FolioSyncKind::registered:
-        return {SnackBarType::success, QStringLiteral("Folio ") + folio + QStringLiteral(" registrado exitosamente en ERP")};
+        return {SnackBarType::success,
+                QStringLiteral("Folio ") + folio + QStringLiteral(" registrado exitosamente en ERP")};
     case FolioSyncKind::cancellationRegistered:
         return {SnackBarType::success,
                 QStringLiteral("Folio ") + folio + QStringLiteral(" actualizado: Cancelación registrada en ERP")};
@@ -178,12 +180,14 @@ std::pair<SnackBarType, QString> SalesPageState::folioMessage(const QString &fol
         break;
     }
     // The look-ups before the push give their own final text; a failed push is in the log.
-    for (const char *own : {"No se encontró el folio ", "No se pudieron obtener los detalles del folio ",
-                            "Error al sincronizar folio: "})
-        if (outcome.text.startsWith(QLatin1String(own)))
+    static const QStringList ownTexts{QStringLiteral("No se encontró el folio "),
+                                      QStringLiteral("No se pudieron obtener los detalles del folio "),
+                                      QStringLiteral("Error al sincronizar folio: ")};
+    for (const QString &own : ownTexts)
+        if (outcome.text.startsWith(own))
             return {SnackBarType::danger, outcome.text};
-    return {SnackBarType::danger,
-            QStringLiteral("Error al sincronizar folio ") + folio + QStringLiteral(". Revisa los logs para más detalles.")};
+    return {SnackBarType::danger, QStringLiteral("Error al sincronizar folio ") + folio +
+                                      QStringLiteral(". Revisa los logs para más detalles.")};
 }
 
 QCoro::Task<bool> SalesPageState::syncFolio(QString typed) {
@@ -199,10 +203,10 @@ QCoro::Task<bool> SalesPageState::syncFolio(QString typed) {
         co_return false;
     const auto [type, text] = folioMessage(folio, outcome);
     // Only the stops before the push leave the list and the field as they were.
-    const bool pushed = !(outcome.kind == FolioSyncKind::alreadyLinked && outcome.text.endsWith(QStringLiteral(
-                                                                               "). Sin cambios detectados."))) &&
-                        !(outcome.kind == FolioSyncKind::failed && type == SnackBarType::danger &&
-                          text == outcome.text);
+    const bool pushed =
+        !(outcome.kind == FolioSyncKind::alreadyLinked &&
+          outcome.text.endsWith(QStringLiteral("). Sin cambios detectados."))) &&
+        !(outcome.kind == FolioSyncKind::failed && type == SnackBarType::danger && text == outcome.text);
     m_messages.showCustomSnackBar(text, true, 2, type);
     if (pushed)
         co_await load();

@@ -39,11 +39,11 @@ struct SaleRow {
 
 // The filters and the page of the sales list, read as they stand by every load.
 struct SalesQuery {
-    QString noOrden;                    // part of the order number, any letter case
-    std::optional<QDate> fechaInicio;   // first order day
-    std::optional<QDate> fechaFin;      // last order day
-    std::optional<QString> registrado;  // "S", "N" or none (all)
-    int page = 1;                       // from 1
+    QString noOrden;                   // part of the order number, any letter case
+    std::optional<QDate> fechaInicio;  // first order day
+    std::optional<QDate> fechaFin;     // last order day
+    std::optional<QString> registrado; // "S", "N" or none (all)
+    int page = 1;                      // from 1
     int pageSize = 20;
 };
 

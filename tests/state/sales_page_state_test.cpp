@@ -59,7 +59,9 @@ protected:
     std::unique_ptr<SalesPageState> page;
 };
 
-UserMessage message(SnackBarType type, const QString &text) { return UserMessage{text, true, 2, type}; }
+UserMessage message(SnackBarType type, const QString &text) {
+    return UserMessage{text, true, 2, type};
+}
 
 TEST_P(SalesPageStateTest, TheListShowsEachSalesErpFolioAndHoldAndFilters) {
     for (int i = 1; i <= 3; ++i)
@@ -133,7 +135,10 @@ TEST_P(SalesPageStateTest, EachOneFolioOutcomeHasItsMessage) {
         bool pushed;
     };
     const std::vector<Case> cases{
-        {"empty", QStringLiteral("   "), {message(SnackBarType::info, QStringLiteral("Por favor ingresa un folio"))}, false},
+        {"empty",
+         QStringLiteral("   "),
+         {message(SnackBarType::info, QStringLiteral("Por favor ingresa un folio"))},
+         false},
         {"another letter case is not found",
          QStringLiteral("f-u-1"),
          {message(SnackBarType::info, verifying.arg(QStringLiteral("f-u-1"))),
@@ -147,9 +152,8 @@ TEST_P(SalesPageStateTest, EachOneFolioOutcomeHasItsMessage) {
         {"registered before: nothing pushed",
          QStringLiteral("F-U-1"),
          {message(SnackBarType::info, verifying.arg(QStringLiteral("F-U-1"))),
-          message(SnackBarType::success, QStringLiteral("Folio F-U-1 ya está registrado en ERP (Folio: ") +
-                                             *waitTask(realStore->linksOf(931)).at(0).erpFolio +
-                                             QStringLiteral("). Sin cambios detectados."))},
+          message(SnackBarType::success,
+                  QStringLiteral("Folio F-U-1 ya está registrado en ERP (Folio: {erp}). Sin cambios detectados."))},
          false},
         {"registered and cancelled on the platform",
          QStringLiteral("F-U-3"),
@@ -167,7 +171,13 @@ TEST_P(SalesPageStateTest, EachOneFolioOutcomeHasItsMessage) {
         SCOPED_TRACE(c.name);
         sink.messages.clear();
         EXPECT_EQ(waitTask(page->syncFolio(c.typed)), c.pushed);
-        EXPECT_EQ(sink.messages, c.messages);
+        // The ERP folio of the first registration, known once it is made.
+        QList<UserMessage> expected = c.messages;
+        const std::vector<DocumentoFoliosOrigen> links = localLinks(931);
+        for (UserMessage &m : expected)
+            if (!links.empty())
+                m.text.replace(QStringLiteral("{erp}"), links.front().erpFolio.value_or(QString()));
+        EXPECT_EQ(sink.messages, expected);
     }
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("U-1")), 1);
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("U-4")), 0);
@@ -183,9 +193,9 @@ TEST_P(SalesPageStateTest, AReleasedHeldSaleIsRegisteredOnceByTheNextPass) {
     EXPECT_EQ(sales.registrationsOf(QStringLiteral("H-1")), 0) << "a held sale is never posted by a pass";
     ASSERT_NE(row(QStringLiteral("H-1")), nullptr);
     ASSERT_TRUE(row(QStringLiteral("H-1"))->held);
-    EXPECT_EQ(sink.messages.last(),
-              message(SnackBarType::alert,
-                      QStringLiteral("1 ventas retenidas: revisa en el ERP si quedaron registradas")));
+    EXPECT_EQ(
+        sink.messages.last(),
+        message(SnackBarType::alert, QStringLiteral("1 ventas retenidas: revisa en el ERP si quedaron registradas")));
 
     sink.messages.clear();
     const SaleRow held = *row(QStringLiteral("H-1"));
@@ -215,7 +225,8 @@ TEST(SalesPageTexts, StatusesAndAmounts) {
     for (const auto &[in, out] : statuses)
         EXPECT_EQ(SalesPageState::statusText(in), out);
     const std::vector<std::pair<std::optional<double>, QString>> amounts{
-        {1234.5, QStringLiteral("$1,234.50")}, {std::nullopt, QStringLiteral("$0.00")},
+        {1234.5, QStringLiteral("$1,234.50")},
+        {std::nullopt, QStringLiteral("$0.00")},
         {-1234567.891, QStringLiteral("-$1,234,567.89")}};
     for (const auto &[in, out] : amounts)
         EXPECT_EQ(SalesPageState::currency(in), out);
