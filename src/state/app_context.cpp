@@ -4,6 +4,9 @@
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
 #include "state/app_stores.h"
+#include "state/article_actions.h"
+#include "state/article_list.h"
+#include "state/article_registration.h"
 #include "state/articulo_sync_controller.h"
 #include "state/configuracion_service.h"
 #include "state/engine_wiring.h"
@@ -51,7 +54,10 @@ AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
     , m_erpSale(std::make_unique<ErpSaleSettings>(*m_settings, *m_messages))
     , m_erpLogin(std::make_unique<ErpLoginForm>(*m_settings, *m_erpSale, *m_messages))
     , m_erp(std::make_unique<ErpService>(*m_settings, *m_erpSale, *m_messages))
-    , m_articleSync(std::make_unique<ArticuloSyncController>(*m_engines, *m_stores, *m_messages)) {
+    , m_articleSync(std::make_unique<ArticuloSyncController>(*m_engines, *m_stores, *m_messages))
+    , m_articles(std::make_unique<ArticleList>(*m_stores, *m_ui, *m_messages))
+    , m_articleActions(std::make_unique<ArticleActions>(*m_stores, *m_ui, *m_settings, *m_messages))
+    , m_articleRegistration(std::make_unique<ArticleRegistration>(*m_stores, *m_ui, *m_settings, *m_messages)) {
     connect(m_loginForm.get(), &LoginForm::signedIn, this, [this] { m_engines->session().changed(); });
     connect(m_loginForm.get(), &LoginForm::signedOut, this, [this] { m_engines->session().changed(); });
 }

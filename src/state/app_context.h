@@ -10,6 +10,9 @@
 namespace corvane {
 
 class AppStores;
+class ArticleActions;
+class ArticleList;
+class ArticleRegistration;
 class ArticuloSyncController;
 class ErpLoginForm;
 class ErpSaleSettings;
@@ -50,6 +53,10 @@ public:
     // The one ERP facade, rebuilt from the settings rows.
     ErpService &erp() { return *m_erp; }
     ArticuloSyncController &articleSync() { return *m_articleSync; }
+    // The article table's lists, its one-article actions and the registration of articles.
+    ArticleList &articles() { return *m_articles; }
+    ArticleActions &articleActions() { return *m_articleActions; }
+    ArticleRegistration &articleRegistration() { return *m_articleRegistration; }
 
     // The start-up wiring, once after the first frame: starts the migration, connects Firebird
     // in its mode, hands the stores to the engines and, on SQLite, starts the periodic passes
@@ -81,6 +88,9 @@ private:
     std::unique_ptr<ErpLoginForm> m_erpLogin;
     std::unique_ptr<ErpService> m_erp;
     std::unique_ptr<ArticuloSyncController> m_articleSync;
+    std::unique_ptr<ArticleList> m_articles;
+    std::unique_ptr<ArticleActions> m_articleActions;
+    std::unique_ptr<ArticleRegistration> m_articleRegistration;
     bool m_startedUp = false;
     bool m_settled = false;
 };

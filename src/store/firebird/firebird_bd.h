@@ -83,6 +83,7 @@ struct FirebirdArticulosQuery {
     bool getAll = false;      // no paging
     QString nombre{};         // name contains (case-sensitive); empty: no filter
     bool syncParcial = false; // only SYNC_PARCIAL 'S'
+    bool liveOnly = false;    // only rows not marked deleted (ELIMINADO 'N')
 };
 
 // Filters of the sales list and its count.
@@ -144,6 +145,9 @@ public:
 
     // Rows of ARTICULOS of every company and branch. Passes errors on.
     QCoro::Task<qint64> countAll(bool syncParcial = false);
+    // Rows of the company and branch not marked deleted (only SYNC_PARCIAL 'S' rows when
+    // `syncParcial`). Passes errors on.
+    QCoro::Task<qint64> countArticulos(qint64 empresaId, qint64 sucursalId, bool syncParcial);
     // One page (or all, with getAll) of the company's and branch's articles by name. Passes
     // errors on.
     QCoro::Task<std::vector<Articulo>> getArticulos(qint64 empresaId, int pageSize, int page, qint64 sucursalId,

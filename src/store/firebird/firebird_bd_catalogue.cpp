@@ -27,6 +27,8 @@ FirebirdStatement articulosPage(qint64 empresaId, int pageSize, int page, qint64
     conditions << QStringLiteral("EMPRESA_API_ID = %1 AND SUCURSAL_API_ID = %2").arg(empresaId).arg(sucursalId);
     if (query.syncParcial)
         conditions << QStringLiteral("SYNC_PARCIAL = 'S'");
+    if (query.liveOnly)
+        conditions << QStringLiteral("COALESCE(ELIMINADO, 'N') = 'N'");
     st.sql = QStringLiteral("SELECT * FROM ARTICULOS WHERE ") + conditions.join(QStringLiteral(" AND ")) +
              QStringLiteral(" ORDER BY NOMBRE ASC");
     if (!query.getAll)
@@ -66,6 +68,21 @@ QCoro::Task<qint64> FirebirdBD::countAll(bool syncParcial) {
                                      : QStringLiteral("SELECT COUNT(*) AS CNT FROM ARTICULOS"),
                          {},
                          FirebirdStatementKind::select};
+    const FirebirdOutcome out = co_await execute(std::move(st));
+    if (!out.ok)
+        throw FirebirdError(out.error);
+    co_return out.rows.isEmpty() ? 0 : firebirdAsInt(out.rows.first().value(QStringLiteral("CNT")));
+}
+
+QCoro::Task<qint64> FirebirdBD::countArticulos(qint64 empresaId, qint64 sucursalId, bool syncParcial) {
+    const bool connected = co_await ensureConnected();
+    if (!connected)
+        co_return 0;
+    QString sql = QStringLiteral("SELECT COUNT(*) AS CNT FROM ARTICULOS WHERE EMPRESA_API_ID = ? AND "
+                                 "SUCURSAL_API_ID = ? AND COALESCE(ELIMINADO, 'N') = 'N'");
+    if (syncParcial)
+        sql += QStringLiteral(" AND SYNC_PARCIAL = 'S'");
+    FirebirdStatement st{sql, {empresaId, sucursalId}, FirebirdStatementKind::select};
     const FirebirdOutcome out = co_await execute(std::move(st));
     if (!out.ok)
         throw FirebirdError(out.error);
