@@ -24,7 +24,14 @@ protected:
 
 TEST_P(ArticleRegistrationTest, ANewArticleIsCreatedWithItsTaxesAndStoredForTheSession) {
     platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
-    const std::optional<Articulo> saved = await(registration().saveArtERP(erpArticle(ErpFixture::kPlain), service));
+    // Settings rows of another company and branch: the session decides where the article is
+    // stored.
+    const QList<Configuracion> foreign{
+        {9, 99, 98, QStringLiteral("EMAIL"), QStringLiteral("erp@tienda.example.com"), {}},
+        {10, 99, 98, QStringLiteral("PASSWORD"), QStringLiteral("Erp-2"), {}},
+        {11, 99, 98, QStringLiteral("BRANCH_ID"), QStringLiteral("17"), {}}};
+    const std::optional<Articulo> saved =
+        await(registration().saveArtERP(erpArticle(ErpFixture::kPlain), serviceOfRows(foreign)));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(platform.countOf("POST", QStringLiteral("/Articulos")), 1);
     ASSERT_TRUE(platform.articulo(ErpFixture::kPlain).has_value());

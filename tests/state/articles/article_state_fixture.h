@@ -68,10 +68,7 @@ protected:
             {3, kEmpresa, kSucursal, QStringLiteral("BRANCH_ID"), QStringLiteral("17"), {}},
             {4, kEmpresa, kSucursal, QStringLiteral("LISTA_PRECIO_ERP"), ErpFixture::kListGeneral, {}}};
         context().settings().configuraciones().set(rows);
-        QList<Config> configs;
-        for (const Configuracion &r : rows)
-            configs.append(Config{*r.id, kEmpresa, r.nombre, r.valor, kSucursal});
-        service = std::make_shared<ApiVelnorService>(configs, rows);
+        service = serviceOfRows(rows);
         AppLogger::instance().clearHistory();
     }
 
@@ -84,6 +81,14 @@ protected:
         m_fbDb.reset();
         VelnorEndpoints::setForTests(std::nullopt);
         StateTest::TearDown();
+    }
+
+    // An ERP facade over the given settings rows (their company and branch as given).
+    static std::shared_ptr<ApiVelnorService> serviceOfRows(const QList<Configuracion> &rows) {
+        QList<Config> configs;
+        for (const Configuracion &r : rows)
+            configs.append(Config{r.id, r.empresaApiId, r.nombre, r.valor, r.sucursalApiId});
+        return std::make_shared<ApiVelnorService>(configs, rows);
     }
 
     bool isFirebird() const { return storeKind() == StoreKind::firebird; }
