@@ -11,6 +11,7 @@
 #include "state/ui_state.h"
 #include "sync/articles/desktop_art_sync_service.h"
 #include "sync/job/start_detached.h"
+#include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
 #include "ui/articles/article_table_view.h"
@@ -19,6 +20,7 @@
 #include "ui/kit/kit_button.h"
 #include "ui/kit/section_container.h"
 #include "ui/shell/base_view.h"
+#include "ui/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,9 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     m_actionLayout->setSpacing(8);
     auto *header = new SectionContainer(
         {.action = m_actionRow, .title = kTitle, .description = kDescription, .paddingH = 20, .paddingV = 16});
+    m_filterHolder = new QWidget;
+    m_filterLayout = new QVBoxLayout(m_filterHolder);
+    m_filterLayout->setContentsMargins(0, 0, 0, 0);
     m_tableSection = new QWidget;
     m_tableLayout = new QVBoxLayout(m_tableSection);
     m_tableLayout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +75,7 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     m_table = new ArticleTableView(new ArticleTableModel);
     m_table->setMinimumHeight(420);
     m_tableLayout->addWidget(m_table);
-    m_view = new BaseView(context, {header, m_tableSection}, 2, BaseView::Alignment::start, this);
+    m_view = new BaseView(context, {header, m_filterHolder, m_tableSection}, 2, BaseView::Alignment::start, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_view);
@@ -140,9 +145,10 @@ void ArticlePage::rebuildHeader() {
     case ArticleHeaderView::Body::configError:
     case ArticleHeaderView::Body::actions:
         if (m_header.selectArticles) {
-            auto *select = Buttons::buttonPrimary(nullptr, {});
-            select->setText(ArticleHeaderView::kSelectArticles);
-            select->setEnabled(false);
+            auto *select = Buttons::buttonPrimary(nullptr, {.text = ArticleHeaderView::kSelectArticles,
+                                                            .icon = OutlineIcon::check,
+                                                            .compact = window() && window()->width() < 1000,
+                                                            .backgroundColor = AppColors::buttonFocus});
             m_actionLayout->addWidget(select);
         }
         for (const ArticleHeaderButton &b : m_header.buttons) {
@@ -154,10 +160,7 @@ void ArticlePage::rebuildHeader() {
             else if (b.enabled && b.tag == QLatin1String("refresh_art"))
                 action = [this] { pressRefresh(); };
             else if (b.tag == QLatin1String("filter_art"))
-                action = [this] {
-                    m_showFilters = !m_showFilters;
-                    rebuildHeader();
-                };
+                action = [this] { toggleFilters(); };
             KitButton *button = Buttons::floatingButton(
                 b.icon, action, {.enabled = b.enabled, .selected = b.selected, .toolTip = b.toolTip});
             button->setObjectName(b.tag);
@@ -218,6 +221,18 @@ void ArticlePage::showSyncInfo() {
     m_info = new SyncInfoDialog(lines, this);
     m_info->setAttribute(Qt::WA_DeleteOnClose);
     m_info->open();
+}
+
+void ArticlePage::toggleFilters() {
+    m_showFilters = !m_showFilters;
+    if (m_filters)
+        m_filters->deleteLater();
+    // The panel edits the list flow's filter in both modes.
+    if (m_showFilters) {
+        m_filters = new ArticleFilterPanel(m_context, FlujoProvider::queryArticles, true);
+        m_filterLayout->addWidget(m_filters);
+    }
+    rebuildHeader();
 }
 
 void ArticlePage::pressRefresh() {

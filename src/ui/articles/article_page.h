@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace corvane {
 
 class AppContext;
+class ArticleFilterPanel;
 class ArticlePageActions;
 class ArticlePageBar;
 class ArticleTableView;
@@ -38,6 +39,8 @@ public:
     void runMenuEntry(ArticleHeaderView::MenuEntry entry);
     ArticleTableView *table() const { return m_table; }
     ArticlePageBar *pageBar() const { return m_bar; }
+    // The filter panel while "Filtros" is on.
+    ArticleFilterPanel *filterPanel() const { return m_filters; }
     SyncInfoDialog *infoDialog() const { return m_info; }
     ArticlePageActions &actions() { return *m_actions; }
     // Whether the first page of articles was read and no other read is running.
@@ -53,6 +56,7 @@ private:
     void pressRefresh();
     void showSyncInfo();
     void fillBar(qint64 total);
+    void toggleFilters();
 
     AppContext &m_context;
     ArticlePageActions *m_actions;
@@ -62,6 +66,9 @@ private:
     ArticleHeaderView m_header;
     QWidget *m_actionRow;
     QHBoxLayout *m_actionLayout;
+    QWidget *m_filterHolder;
+    QVBoxLayout *m_filterLayout;
+    QPointer<ArticleFilterPanel> m_filters;
     QWidget *m_tableSection;
     QVBoxLayout *m_tableLayout;
     ArticleTableView *m_table = nullptr;

@@ -3,11 +3,14 @@
 #include "core/async/time_limits.h"
 #include "core/log/app_logger.h"
 #include "core/preferences/configuration.h"
+#include "state/article_list.h"
 #include "state/articulo_sync_controller.h"
 #include "state/settings_rows.h"
 #include "state/ui_state.h"
 #include "support/platform_double.h"
 #include "sync/loopback_session.h"
+#include "ui/articles/article_filter_choices.h"
+#include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_header_model.h"
 #include "ui/articles/article_page.h"
 #include "ui/articles/article_page_actions.h"
@@ -194,6 +197,62 @@ TEST(ArticleHeaderTest, SyncInfoLines) {
     }
 }
 
+// The option groups: which are drawn, the exclusive stock and availability choices, and the
+// filter "Buscar" writes (also after reopening with a category that has no name yet).
+TEST(ArticleFilterChoicesTest, GroupsPressesAndFilter) {
+    using G = ArticleFilterChoices::Group;
+    EXPECT_EQ(ArticleFilterChoices::members(G::existencias),
+              (QStringList{"Todos", "Si", "No", "Negativa", "Conflicto"}));
+    EXPECT_EQ(ArticleFilterChoices::members(G::disponible), (QStringList{"Todos", "Si", "No", "Negativa"}));
+    EXPECT_EQ(ArticleFilterChoices::members(G::favorito), (QStringList{"Todos", "Si", "No"}));
+    struct ShownCase {
+        bool syncParcial, partialFlow, favorito;
+    };
+    for (const ShownCase &c : {ShownCase{false, false, true}, ShownCase{true, true, true},
+                               ShownCase{true, false, false}, ShownCase{false, true, false}}) {
+        EXPECT_EQ(ArticleFilterChoices::shown(G::favorito, c.syncParcial, c.partialFlow), c.favorito);
+        EXPECT_EQ(ArticleFilterChoices::shown(G::granel, c.syncParcial, c.partialFlow), c.favorito);
+        EXPECT_TRUE(ArticleFilterChoices::shown(G::existencias, c.syncParcial, c.partialFlow));
+        EXPECT_TRUE(ArticleFilterChoices::shown(G::disponible, c.syncParcial, c.partialFlow));
+    }
+    struct PressCase {
+        const char *name;
+        QList<std::pair<G, QString>> presses;
+        QString existencias, disponible, favorito;
+    };
+    const QList<PressCase> presses = {
+        {"stock after availability",
+         {{G::disponible, "Si"}, {G::existencias, "Negativa"}},
+         "Negativa",
+         "Todos",
+         "Todos"},
+        {"availability after stock", {{G::existencias, "Conflicto"}, {G::disponible, "No"}}, "Todos", "No", "Todos"},
+        {"favourite keeps the others", {{G::existencias, "Si"}, {G::favorito, "No"}}, "Si", "Todos", "No"},
+    };
+    for (const PressCase &c : presses) {
+        SCOPED_TRACE(c.name);
+        ArticleFilterChoices choices;
+        for (const auto &[group, member] : c.presses)
+            choices.press(group, member);
+        EXPECT_EQ(choices.existencias, c.existencias);
+        EXPECT_EQ(choices.disponible, c.disponible);
+        EXPECT_EQ(choices.favorito, c.favorito);
+    }
+    ArticleFilterChoices empty;
+    empty.search = QStringLiteral("   ");
+    EXPECT_EQ(empty.toFilter(), FilterArticle{});
+    FilterArticle applied;
+    applied.search = QStringLiteral("taza");
+    applied.categoria = QStringLiteral("CAT-9");
+    applied.existencias = QStringLiteral("Negativa");
+    ArticleFilterChoices reopened = ArticleFilterChoices::from(applied);
+    ASSERT_TRUE(reopened.categoria.has_value());
+    EXPECT_EQ(reopened.categoria->id, QStringLiteral("CAT-9"));
+    EXPECT_FALSE(reopened.departamento.has_value());
+    reopened.search = QStringLiteral("  taza  ");
+    EXPECT_EQ(reopened.toFilter(), applied);
+}
+
 // The page bar's range text and when its previous and next buttons act.
 TEST(ArticlePageBarTest, RangeTextAndBounds) {
     struct Case {
@@ -371,6 +430,34 @@ TEST_F(ArticlePageTest, PeriodicMenuAndInfo) {
     page.runMenuEntry(Entry::info);
     ASSERT_NE(page.infoDialog(), nullptr);
     EXPECT_EQ(page.infoDialog()->windowTitle(), QStringLiteral("Info de Sincronización"));
+}
+
+// "Filtros" opens the panel on the list flow; "Buscar" writes its choices into that flow's
+// filter, "Limpiar" the neutral one; in partial mode only the stock groups are drawn.
+TEST_F(ArticlePageTest, FilterPanelAppliesToTheListFlow) {
+    for (bool partial : {false, true}) {
+        SCOPED_TRACE(partial);
+        Configuration::setSyncParcial(partial);
+        ArticlePage &page = openPage();
+        press(QStringLiteral("filter_art"));
+        ASSERT_NE(page.filterPanel(), nullptr);
+        ArticleFilterPanel &panel = *page.filterPanel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.listsSettled(); }, 30000));
+        using G = ArticleFilterChoices::Group;
+        EXPECT_EQ(panel.shownGroups(), partial ? (QList<G>{G::existencias, G::disponible})
+                                               : (QList<G>{G::favorito, G::granel, G::existencias, G::disponible}));
+        panel.press(G::disponible, QStringLiteral("Si"));
+        panel.press(G::existencias, QStringLiteral("Negativa"));
+        panel.search();
+        FilterArticle expected;
+        expected.existencias = QStringLiteral("Negativa");
+        EXPECT_EQ(m_context->articles().filter(FlujoProvider::queryArticles), expected);
+        panel.clear();
+        EXPECT_EQ(m_context->articles().filter(FlujoProvider::queryArticles), FilterArticle{});
+        EXPECT_EQ(m_context->articles().filter(FlujoProvider::querySyncParcialArticles), FilterArticle{});
+        closePage();
+    }
+    Configuration::setSyncParcial(false);
 }
 
 } // namespace
