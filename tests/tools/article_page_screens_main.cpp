@@ -3,7 +3,22 @@
 //
 //   corvane_article_page_screens <folder>
 //
-// Needs a display (xvfb-run, or QT_QPA_PLATFORM=offscreen).
+// Runs on a fresh profile in a temporary folder, against the ERP double; needs a display
+// (xvfb-run, or QT_QPA_PLATFORM=offscreen).
+#include "core/async/pauses.h"
+#include "core/log/app_logger.h"
+#include "core/paths/app_paths.h"
+#include "core/preferences/configuration.h"
+#include "core/preferences/preferences.h"
+#include "erp/velnor_console.h"
+#include "erp/velnor_endpoints.h"
+#include "state/app_context.h"
+#include "state/app_stores.h"
+#include "state/erp_service.h"
+#include "store/sqlite/corvane_erp_bd.h"
+#include "store/sqlite/daos/configuraciones_dao.h"
+#include "support/erp_double.h"
+#include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
 #include "ui/articles/article_table_view.h"
@@ -12,7 +27,11 @@
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -85,9 +104,60 @@ void infoShot(const QString &folder, const QList<SyncInfoLine> &lines, const QSt
     save(dialog, folder, name);
 }
 
+void settle(const std::function<bool()> &done, int limitMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    } while (!done() && clock.elapsed() < limitMs);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+void store(AppContext &context, const QString &nombre, const QString &valor) {
+    QCoro::waitFor(context.stores().sqlite().configuracionesDao().saveDataResponsive(
+        Configuracion{std::nullopt, 3, 5, nombre, valor, std::nullopt}));
+}
+
+// The filter panel over the ERP double, with a search text and two options chosen.
+void filterShot(const QString &folder) {
+    test::ErpDouble erp;
+    erp.setAccount(QStringLiteral("erp@tienda.example.com"), QStringLiteral("Secreta-ERP-2"), 17);
+    VelnorEndpoints endpoints;
+    endpoints.apiBase = erp.apiBase();
+    endpoints.loginBase = erp.loginBase();
+    VelnorEndpoints::setForTests(endpoints);
+    AppContext context;
+    QCoro::waitFor(context.stores().migrate());
+    store(context, QStringLiteral("EMAIL"), QStringLiteral("erp@tienda.example.com"));
+    store(context, QStringLiteral("PASSWORD"), QStringLiteral("Secreta-ERP-2"));
+    store(context, QStringLiteral("BRANCH_ID"), QStringLiteral("17"));
+    QCoro::waitFor(context.erp().reload());
+    QWidget frame;
+    frame.setObjectName(QStringLiteral("frame"));
+    frame.setStyleSheet(QStringLiteral("#frame { background: %1; }").arg(AppColors::primaryColor.name()));
+    auto *column = new QVBoxLayout(&frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto *panel = new ArticleFilterPanel(context, FlujoProvider::queryArticles, true);
+    column->addWidget(panel);
+    frame.resize(1080, 300);
+    frame.show();
+    settle([panel] { return panel->listsSettled(); });
+    panel->press(ArticleFilterChoices::Group::favorito, QStringLiteral("Si"));
+    panel->press(ArticleFilterChoices::Group::existencias, QStringLiteral("Negativa"));
+    settle([] { return false; }, 300);
+    save(frame, folder, QStringLiteral("article_filter_panel.png"));
+    VelnorEndpoints::setForTests(std::nullopt);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("CORVANE_SECRET_PHRASE"))
+        qputenv("CORVANE_SECRET_PHRASE", "screens-only phrase");
+    QTemporaryDir profile;
+    qputenv("CORVANE_SETTINGS_FILE", profile.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "uso: corvane_article_page_screens <carpeta>\n");
@@ -95,6 +165,14 @@ int main(int argc, char **argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
+    AppPaths::setBaseDirForTests(profile.path());
+    AppLogger::instance().setConsoleEnabled(false);
+    VelnorConsole::setSinkForTests([](const QString &) {});
+    Preferences::init();
+    Configuration::init();
+    Pauses::setScaleForTests(0);
+    Preferences::setEmpresaId(3);
+    Preferences::setSucursalId(5);
     AppTheme::instance().apply(true);
     tableShot(folder, 1080, QStringLiteral("article_table_1080.png"));
     tableShot(folder, 900, QStringLiteral("article_table_900.png"));
@@ -102,5 +180,6 @@ int main(int argc, char **argv) {
              QStringLiteral("article_sync_info_app.png"));
     infoShot(folder, ArticlePageActions::serviceInfo(ArticlePageActions::ServiceState::active),
              QStringLiteral("article_sync_info_service.png"));
+    filterShot(folder);
     return 0;
 }

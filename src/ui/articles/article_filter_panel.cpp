@@ -30,9 +30,10 @@ ArticleFilterPanel::ArticleFilterPanel(AppContext &context, FlujoProvider flow, 
     , m_syncParcial(Configuration::syncParcial())
     , m_choices(ArticleFilterChoices::from(context.articles().filter(flow))) {
     setObjectName(QStringLiteral("articleFilterPanel"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#articleFilterPanel { background: %1; border-radius: 12px; }")
-                      .arg(AppColors::canvasColor.name()));
+    QPalette fill = palette();
+    fill.setColor(QPalette::Window, AppColors::canvasColor);
+    setPalette(fill);
+    setAutoFillBackground(true);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(20, 16, 20, 16);
     rebuild();
@@ -125,8 +126,11 @@ AsyncDropdownRow *picker(const AsyncList<Catalogo> &state, const std::optional<C
 } // namespace
 
 void ArticleFilterPanel::rebuild() {
-    if (m_body)
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->hide();
         m_body->deleteLater();
+    }
     m_body = new QWidget(this);
     auto *rows = new QVBoxLayout(m_body);
     rows->setContentsMargins(0, 0, 0, 0);

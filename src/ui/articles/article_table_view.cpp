@@ -43,7 +43,10 @@ public:
                                      ? (check.toInt() == Qt::Checked ? QStringLiteral("☑") : QStringLiteral("☐"))
                                      : QStringLiteral("⋮");
             QFont big = font;
-            big.setPointSizeF(font.pointSizeF() * 1.4);
+            if (font.pointSizeF() > 0)
+                big.setPointSizeF(font.pointSizeF() * 1.4);
+            else
+                big.setPixelSize(qRound(font.pixelSize() * 1.4));
             painter->setFont(big);
             painter->drawText(option.rect, Qt::AlignCenter, mark);
             painter->restore();
