@@ -19,6 +19,7 @@
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "support/erp_double.h"
 #include "ui/articles/article_filter_panel.h"
+#include "ui/articles/article_log_dialog.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
 #include "ui/articles/article_table_view.h"
@@ -120,6 +121,20 @@ void store(AppContext &context, const QString &nombre, const QString &valor) {
         Configuracion{std::nullopt, 3, 5, nombre, valor, std::nullopt}));
 }
 
+// The log dialog of a registered article with entries and of a new one without.
+void logShots(const QString &folder) {
+    AppLogger::instance().clearHistory();
+    logInfo(QStringLiteral("Precio actualizado: $112.50"), QStringLiteral("Sync"), QStringLiteral("A-1002"));
+    logError(QStringLiteral("Imagen rechazada por la plataforma"), QStringLiteral("Sync"), QStringLiteral("A-1002"));
+    const std::vector<Articulo> rows = sampleRows();
+    for (const auto &[index, name] : {std::pair{1, "article_log_entries.png"}, std::pair{0, "article_log_empty.png"}}) {
+        ArticleLogDialog dialog(rows[std::size_t(index)]);
+        dialog.show();
+        QApplication::processEvents();
+        save(dialog, folder, QString::fromLatin1(name));
+    }
+}
+
 // The filter panel over the ERP double, with a search text and two options chosen.
 void filterShot(const QString &folder) {
     test::ErpDouble erp;
@@ -180,6 +195,7 @@ int main(int argc, char **argv) {
              QStringLiteral("article_sync_info_app.png"));
     infoShot(folder, ArticlePageActions::serviceInfo(ArticlePageActions::ServiceState::active),
              QStringLiteral("article_sync_info_service.png"));
+    logShots(folder);
     filterShot(folder);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
+#include "ui/articles/article_row_actions.h"
 #include "ui/articles/article_table_view.h"
 #include "ui/articles/sync_info_dialog.h"
 #include "ui/kit/buttons.h"
@@ -58,7 +59,9 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_actions(new ArticlePageActions(context, this))
-    , m_syncParcial(Configuration::syncParcial()) {
+    , m_syncParcial(Configuration::syncParcial())
+    , m_rowActions(new ArticleRowActions(
+          context, m_syncParcial ? FlujoProvider::querySyncParcialArticles : FlujoProvider::queryArticles, this)) {
     m_actionRow = new QWidget;
     m_actionLayout = new QHBoxLayout(m_actionRow);
     m_actionLayout->setContentsMargins(0, 0, 0, 0);
@@ -74,6 +77,9 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     m_tableLayout->setSpacing(10);
     m_table = new ArticleTableView(new ArticleTableModel);
     m_table->setMinimumHeight(420);
+    connect(m_table, &ArticleTableView::actionChosen, this, [this](int row, ArticleRowAction action) {
+        m_rowActions->run(m_table->articleModel()->articleAt(row), action);
+    });
     m_tableLayout->addWidget(m_table);
     m_view = new BaseView(context, {header, m_filterHolder, m_tableSection}, 2, BaseView::Alignment::start, this);
     auto *outer = new QVBoxLayout(this);

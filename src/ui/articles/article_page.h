@@ -14,6 +14,7 @@ class AppContext;
 class ArticleFilterPanel;
 class ArticlePageActions;
 class ArticlePageBar;
+class ArticleRowActions;
 class ArticleTableView;
 class BaseView;
 class KitButton;
@@ -43,6 +44,7 @@ public:
     ArticleFilterPanel *filterPanel() const { return m_filters; }
     SyncInfoDialog *infoDialog() const { return m_info; }
     ArticlePageActions &actions() { return *m_actions; }
+    ArticleRowActions &rowActions() { return *m_rowActions; }
     // Whether the first page of articles was read and no other read is running.
     bool listSettled() const { return m_loadSerial > 0 && m_loadsRunning == 0; }
 
@@ -61,6 +63,7 @@ private:
     AppContext &m_context;
     ArticlePageActions *m_actions;
     bool m_syncParcial;
+    ArticleRowActions *m_rowActions;
     bool m_refreshing = false;
     bool m_showFilters = false;
     ArticleHeaderView m_header;
