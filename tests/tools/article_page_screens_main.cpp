@@ -22,8 +22,10 @@
 #include "ui/articles/article_log_dialog.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
+#include "ui/articles/article_picker_dialog.h"
 #include "ui/articles/article_table_view.h"
 #include "ui/articles/sync_info_dialog.h"
+#include "ui/dialogs/custom_dialog.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 
@@ -163,6 +165,19 @@ void filterShot(const QString &folder) {
     panel->press(ArticleFilterChoices::Group::existencias, QStringLiteral("Negativa"));
     settle([] { return false; }, 300);
     save(frame, folder, QStringLiteral("article_filter_panel.png"));
+
+    QWidget host;
+    host.resize(1400, 900);
+    host.show();
+    auto *picker = new ArticlePickerDialog(context, &host);
+    picker->open();
+    settle([picker] { return picker->listSettled() && picker->table()->articleModel()->rowCount() > 0; });
+    for (int row = 0; row < 2 && row < picker->table()->articleModel()->rowCount(); ++row)
+        picker->setPicked(picker->table()->articleModel()->articleAt(row), true);
+    settle([] { return false; }, 300);
+    save(*picker->dialog(), folder, QStringLiteral("article_picker_two_selected.png"));
+    picker->dialog()->reject();
+    settle([] { return false; }, 100);
     VelnorEndpoints::setForTests(std::nullopt);
 }
 

@@ -14,9 +14,11 @@
 #include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
+#include "ui/articles/article_picker_dialog.h"
 #include "ui/articles/article_row_actions.h"
 #include "ui/articles/article_table_view.h"
 #include "ui/articles/sync_info_dialog.h"
+#include "ui/dialogs/custom_dialog.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/section_container.h"
@@ -151,10 +153,17 @@ void ArticlePage::rebuildHeader() {
     case ArticleHeaderView::Body::configError:
     case ArticleHeaderView::Body::actions:
         if (m_header.selectArticles) {
-            auto *select = Buttons::buttonPrimary(nullptr, {.text = ArticleHeaderView::kSelectArticles,
-                                                            .icon = OutlineIcon::check,
-                                                            .compact = window() && window()->width() < 1000,
-                                                            .backgroundColor = AppColors::buttonFocus});
+            auto *select = Buttons::buttonPrimary(
+                [this] {
+                    auto *picker = new ArticlePickerDialog(m_context, this);
+                    connect(picker, &ArticlePickerDialog::closed, picker, &QObject::deleteLater);
+                    picker->open();
+                },
+                {.text = ArticleHeaderView::kSelectArticles,
+                 .icon = OutlineIcon::check,
+                 .compact = window() && window()->width() < 1000,
+                 .backgroundColor = AppColors::buttonFocus});
+            select->setObjectName(QStringLiteral("select_art"));
             m_actionLayout->addWidget(select);
         }
         for (const ArticleHeaderButton &b : m_header.buttons) {

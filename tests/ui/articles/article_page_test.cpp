@@ -15,8 +15,10 @@
 #include "ui/articles/article_page.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
+#include "ui/articles/article_picker_dialog.h"
 #include "ui/articles/article_table_view.h"
 #include "ui/articles/sync_info_dialog.h"
+#include "ui/dialogs/custom_dialog.h"
 #include "ui/kit/kit_button.h"
 
 #include <QTest>
@@ -458,6 +460,38 @@ TEST_F(ArticlePageTest, FilterPanelAppliesToTheListFlow) {
         closePage();
     }
     Configuration::setSyncParcial(false);
+}
+
+// The picker counts its selection in its button, picks by key, and closing it (however it
+// closes) empties the selection and puts the picker's filter back to neutral.
+TEST_F(ArticlePageTest, PickerSelectionAndClose) {
+    EXPECT_EQ(ArticlePickerDialog::confirmText(2), QStringLiteral("Seleccionar 2 Artículo(s)"));
+    QWidget host;
+    host.resize(1400, 900);
+    host.show();
+    ArticlePickerDialog picker(*m_context, &host);
+    picker.open();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return picker.listSettled() && picker.table()->articleModel()->rowCount() > 1; }, 30000));
+    const Articulo first = picker.table()->articleModel()->articleAt(0);
+    const Articulo second = picker.table()->articleModel()->articleAt(1);
+    EXPECT_FALSE(picker.dialog()->confirmButton()->acceptsPress());
+    picker.setPicked(first, true);
+    picker.setPicked(second, true);
+    picker.setPicked(first, true); // by key: once
+    EXPECT_EQ(picker.selection().size(), 2u);
+    EXPECT_TRUE(picker.dialog()->confirmButton()->acceptsPress());
+    EXPECT_EQ(picker.table()->articleModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    picker.setPicked(first, false);
+    EXPECT_EQ(picker.selection().size(), 1u);
+    EXPECT_EQ(picker.table()->articleModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    FilterArticle filter;
+    filter.search = QStringLiteral("taza");
+    m_context->articles().setFilter(FlujoProvider::querySyncParcialArticles, filter);
+    picker.dialog()->pressCancel();
+    EXPECT_TRUE(picker.selection().empty());
+    EXPECT_TRUE(m_context->articles().filter(FlujoProvider::querySyncParcialArticles).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.listSettled(); }, 30000));
 }
 
 } // namespace
