@@ -23,6 +23,7 @@
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
 #include "ui/articles/article_picker_dialog.h"
+#include "ui/articles/article_row_actions.h"
 #include "ui/articles/article_table_view.h"
 #include "ui/articles/sync_info_dialog.h"
 #include "ui/dialogs/custom_dialog.h"
@@ -178,6 +179,18 @@ void filterShot(const QString &folder) {
     save(*picker->dialog(), folder, QStringLiteral("article_picker_two_selected.png"));
     picker->dialog()->reject();
     settle([] { return false; }, 100);
+
+    // The row menu's two confirmations.
+    ArticleRowActions rowActions(context, FlujoProvider::querySyncParcialArticles, &host);
+    const std::vector<Articulo> rows = sampleRows();
+    for (const auto &[action, name] : {std::pair{ArticleRowAction::deleteFromPlatform, "article_confirm_delete.png"},
+                                       std::pair{ArticleRowAction::discard, "article_confirm_discard.png"}}) {
+        rowActions.run(rows[action == ArticleRowAction::discard ? 1 : 3], action);
+        settle([] { return false; }, 200);
+        save(*rowActions.openDialog(), folder, QString::fromLatin1(name));
+        rowActions.openDialog()->reject();
+        settle([] { return false; }, 100);
+    }
     VelnorEndpoints::setForTests(std::nullopt);
 }
 
