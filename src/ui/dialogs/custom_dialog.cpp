@@ -136,6 +136,11 @@ void CustomDialog::setConfirmEnabled(bool enabled) {
     refreshButtons();
 }
 
+void CustomDialog::setConfirmText(const QString &text) {
+    m_options.textConfirm = text;
+    refreshButtons();
+}
+
 void CustomDialog::refreshButtons() {
     const ThemeData &theme = AppTheme::current();
     if (m_cancel) {

@@ -54,6 +54,8 @@ public:
     // The screen's busy state for the confirm button (the `isLoading` option), on a rebuild.
     void setConfirmLoading(std::optional<bool> isLoading);
     void setConfirmEnabled(bool enabled);
+    // The confirm button's text, on a rebuild (a count in it, say).
+    void setConfirmText(const QString &text);
 
     KitButton *confirmButton() const { return m_confirm; }
     KitButton *cancelButton() const { return m_cancel; }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/settings/configuracion.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace corvane {
+
+class AppContext;
+
+// One line of the synchronisation information dialog.
+struct SyncInfoLine {
+    enum class Tone { muted, green, orange, red };
+    QString text;
+    Tone tone = Tone::muted;
+    int pointSize = 12;
+    bool bold = false;
+    bool operator==(const SyncInfoLine &) const = default;
+};
+
+// The actions of the article page's header that concern the whole list: the manual pass and
+// its stop, the periodic article passes and what the information dialog says.
+class ArticlePageActions : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kArticleRow = QStringLiteral("SYNC_ARTICULOS");
+    static inline const QString kSyncing = QStringLiteral("Sincronizando articulos...");
+    static inline const QString kPeriodicStarted = QStringLiteral("Sincronización automática iniciada (cada %1 min)");
+    static inline const QString kPeriodicStopped = QStringLiteral("Sincronización automática detenida");
+
+    explicit ArticlePageActions(AppContext &context, QObject *parent = nullptr);
+
+    // Info message, then the controller's pass (not awaited: its outcome is the window's).
+    void syncNow();
+    // The controller's stop: status none, the danger message, the cancel of the pass.
+    QCoro::Task<void> syncStop();
+    // Arms the periodic passes (one runs at once), flips the article row and saves it.
+    QCoro::Task<void> startPeriodicSync(std::optional<Configuracion> row);
+    // Stops the periodic passes, flips the article row and saves it.
+    QCoro::Task<void> stopSync(std::optional<Configuracion> row);
+
+    // The article row flipped: a missing row becomes "S", "S" becomes "N", anything else "S".
+    static Configuracion toggled(std::optional<Configuracion> row);
+    // The information dialog's lines in app mode (last pass, interval and whether the row is on).
+    static QList<SyncInfoLine> inAppInfo(std::optional<QDateTime> last, int intervalMinutes, bool rowOn);
+    // The lines in service mode for the service's state (none: still asking, or failed).
+    enum class ServiceState { loading, failed, active, inactive };
+    static QList<SyncInfoLine> serviceInfo(ServiceState state);
+
+private:
+    AppContext &m_context;
+};
+
+} // namespace corvane
