@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_header_model.h"
+#include "ui/articles/sync_info_dialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,14 +13,12 @@ class QVBoxLayout;
 namespace corvane {
 
 class AppContext;
-class ArticleFilterPanel;
 class ArticlePageActions;
 class ArticlePageBar;
 class ArticleRowActions;
 class ArticleTableView;
 class BaseView;
 class KitButton;
-class SyncInfoDialog;
 
 // The article page: the header with its synchronisation controls, the article table with its
 // page bar, framed by the page scaffold with the synchronisation bar below.

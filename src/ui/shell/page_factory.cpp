@@ -1,7 +1,11 @@
 #include "ui/shell/page_factory.h"
 
+#include "state/app_context.h"
+#include "state/engine_wiring.h"
+#include "ui/articles/article_page.h"
 #include "ui/kit/app_text_label.h"
 #include "ui/kit/section_container.h"
+#include "ui/sales/sales_view.h"
 #include "ui/settings/settings_page.h"
 #include "ui/shell/base_view.h"
 #include "ui/theme/sys_text.h"
@@ -12,7 +16,8 @@ namespace corvane {
 
 namespace {
 
-// A page whose screens are not there yet: its title card in the page frame.
+// A page whose engine is not there yet (the stores were never handed over): its title card in
+// the page frame, so the rail still leads somewhere.
 QWidget *titledPage(AppContext &context, const SidebarItem &item, int spacing, BaseView::Alignment alignment,
                     QWidget *parent) {
     SectionOptions options;
@@ -40,9 +45,10 @@ QWidget *headline(const SidebarItem &item, QWidget *parent) {
 QWidget *PageFactory::make(AppContext &context, const SidebarItem &item, QWidget *parent) {
     QWidget *page = nullptr;
     if (item.route == QLatin1String("/articulos"))
-        page = titledPage(context, item, 2, BaseView::Alignment::start, parent);
+        page = new ArticlePage(context, parent);
     else if (item.route == QLatin1String("/ventas"))
-        page = titledPage(context, item, 2, BaseView::Alignment::start, parent);
+        page = context.engines().sales() ? static_cast<QWidget *>(new SalesView(context, parent))
+                                         : titledPage(context, item, 2, BaseView::Alignment::start, parent);
     else if (item.route == QLatin1String("/configuracion"))
         page = new SettingsPage(context, parent);
     else

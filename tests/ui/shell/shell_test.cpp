@@ -2,6 +2,7 @@
 
 #include "core/preferences/preferences.h"
 #include "platform/session_token.h"
+#include "state/engine_wiring.h"
 #include "state/login_form.h"
 #include "state/settings_rows.h"
 #include "state/sync_bar_actions.h"
@@ -168,14 +169,20 @@ TEST_F(ShellTest, RailSwitchesPagesAndOpensOnSettings) {
         QString route;
         int selected;
         bool newPage;
+        QByteArray pageClass;
     };
+    // Without stores handed over there is no sales engine and the sales entry shows its title card.
+    const QByteArray salesPage = context().engines().sales() ? "corvane::SalesView" : "corvane::BaseView";
     const QList<Step> steps = {
-        {"tap Ventas", [&] { tap(rail->pageEntries().at(1)); }, QStringLiteral("/ventas"), 1, true},
+        {"tap Ventas", [&] { tap(rail->pageEntries().at(1)); }, QStringLiteral("/ventas"), 1, true, salesPage},
         {"tap Ventas again keeps the page", [&] { tap(rail->pageEntries().at(1)); }, QStringLiteral("/ventas"), 1,
-         false},
-        {"the profile entry does nothing", [&] { tap(rail->profileEntry()); }, QStringLiteral("/ventas"), 1, false},
-        {"the logo opens the articles", [&] { tap(rail->logo()); }, QStringLiteral("/articulos"), 0, true},
-        {"tap Configuración", [&] { tap(rail->pageEntries().at(2)); }, QStringLiteral("/configuracion"), 2, true},
+         false, salesPage},
+        {"the profile entry does nothing", [&] { tap(rail->profileEntry()); }, QStringLiteral("/ventas"), 1, false,
+         salesPage},
+        {"the logo opens the articles", [&] { tap(rail->logo()); }, QStringLiteral("/articulos"), 0, true,
+         "corvane::ArticlePage"},
+        {"tap Configuración", [&] { tap(rail->pageEntries().at(2)); }, QStringLiteral("/configuracion"), 2, true,
+         "corvane::SettingsPage"},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
@@ -188,6 +195,7 @@ TEST_F(ShellTest, RailSwitchesPagesAndOpensOnSettings) {
             EXPECT_EQ(entry->isSelected(), entry->index() == s.selected);
         EXPECT_FALSE(rail->profileEntry()->isSelected());
         EXPECT_EQ(view.menu()->page() != before.data(), s.newPage);
+        EXPECT_EQ(QByteArray(view.menu()->page()->metaObject()->className()), s.pageClass);
         if (s.newPage) {
             ASSERT_TRUE(waitFor([&] { return before.isNull(); })); // the old page is gone
         }
