@@ -24,6 +24,7 @@
 #include "ui/kit/section_container.h"
 #include "ui/shell/base_view.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +75,8 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     m_filterLayout = new QVBoxLayout(m_filterHolder);
     m_filterLayout->setContentsMargins(0, 0, 0, 0);
     m_tableSection = new QWidget;
+    // The table takes the column's width at every window width; it scrolls sideways below its minimum.
+    m_tableSection->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_tableLayout = new QVBoxLayout(m_tableSection);
     m_tableLayout->setContentsMargins(0, 0, 0, 0);
     m_tableLayout->setSpacing(10);
@@ -146,7 +149,9 @@ void ArticlePage::rebuildHeader() {
     }
     case ArticleHeaderView::Body::noAccess: {
         auto *text = new QLabel(ArticleHeaderView::kNoAccess);
-        text->setStyleSheet(QStringLiteral("color: white; font-size: 11pt; font-weight: 500;"));
+        // In the theme's text colour: the header card is light in the light theme.
+        text->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11pt; font-weight: 500;").arg(AppTheme::current().textColor.name()));
         m_actionLayout->addWidget(text);
         break;
     }

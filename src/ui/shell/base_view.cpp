@@ -50,6 +50,9 @@ BaseView::BaseView(AppContext &context, QList<QWidget *> sections, int spacing, 
     m_outer->addStretch(1);
     m_column = new QVBoxLayout(m_box);
     m_column->setSpacing(0);
+    // In the filling layout a section that asks to grow vertically takes the height left over
+    // (a page whose body scrolls inside it); the others keep their own height.
+    bool grows = false;
     for (int i = 0; i < m_sections.size(); ++i) {
         if (i > 0) {
             auto *gap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -59,10 +62,13 @@ BaseView::BaseView(AppContext &context, QList<QWidget *> sections, int spacing, 
             if (filling)
                 m_column->addStretch(1);
         }
-        m_column->addWidget(m_sections.at(i));
+        QWidget *section = m_sections.at(i);
+        const bool sectionGrows = filling && (section->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+        grows = grows || sectionGrows;
+        m_column->addWidget(section, sectionGrows ? 1000 : 0);
     }
-    // Top-aligned; a single section of the filling layout sits at the top too.
-    if (!filling || m_sections.size() < 2)
+    // Top-aligned; a single section of the filling layout sits at the top too, unless it grows.
+    if (!grows && (!filling || m_sections.size() < 2))
         m_column->addStretch(1);
     m_scroll->setWidget(content);
     root->addWidget(m_scroll, 1);

@@ -95,6 +95,28 @@ TEST_F(ShellTest, BaseViewFollowsItsWidth) {
     }
 }
 
+// A section that asks to grow takes the height the filling layout has left, whatever its own
+// size hint (the settings page's body scrolls inside it); a plain section keeps its height.
+TEST_F(ShellTest, GrowingSectionFillsTheFillingLayout) {
+    for (const bool grows : {true, false}) {
+        SCOPED_TRACE(grows);
+        auto *section = new QWidget;
+        section->setMinimumHeight(40);
+        if (grows)
+            section->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        BaseView view(context(), {section}, 10, BaseView::Alignment::spaceBetween);
+        view.resize(1080, 720);
+        view.show();
+        QCoreApplication::processEvents();
+        const int room = view.scrollArea()->viewport()->height();
+        if (grows) {
+            EXPECT_GT(section->height(), room - 100);
+        } else {
+            EXPECT_LT(section->height(), 100);
+        }
+    }
+}
+
 // The bar draws what the rows say and follows a switch made through it.
 TEST_F(ShellTest, SyncBarFollowsTheRowsAndItsActions) {
     addRow(QStringLiteral("LISTA_PRECIO_ERP"), QStringLiteral("1"));
