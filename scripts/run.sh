@@ -71,6 +71,7 @@ JSON
   --port-file "$profile/platform.port" >"$profile/platform.log" 2>&1 &
 pids+=($!)
 "$build/tests/erp/corvane_erp_double" --email demo@corvane.example.com --password demo1234 --branch 17 \
+  --tokens "$profile/erp-tokens.txt" \
   >"$profile/erp.log" 2>&1 &
 pids+=($!)
 

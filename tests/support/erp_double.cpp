@@ -4,6 +4,7 @@
 #include "support/test_jwt.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace corvane::test {
@@ -228,7 +229,22 @@ QString ErpDouble::issueToken() {
     const QString token = makeTestJwt(Json{
         {"sub", m_email.toStdString()}, {"branch", m_branchId}, {"jti", m_serial}, {"exp", expiry.toSecsSinceEpoch()}});
     m_tokens.insert(token);
+    if (!m_tokenFile.isEmpty()) {
+        QFile file(m_tokenFile);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(token.toLatin1() + '\n');
+    }
     return token;
+}
+
+void ErpDouble::keepTokensIn(const QString &path) {
+    m_tokenFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            m_tokens.insert(QString::fromLatin1(line.trimmed()));
 }
 
 void ErpDouble::addFault(const QString &target, const ErpFault &fault) {

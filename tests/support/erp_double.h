@@ -95,6 +95,10 @@ public:
     void setTokenLifetime(std::chrono::seconds lifetime) { m_tokenLifetime = lifetime; }
     // A token as the login would give it (for tests that start with a stored token).
     QString issueToken();
+    // Keeps the bearer tokens it gives in `path` (one per line) and takes those already there, so
+    // a program that stored a token before this double was restarted keeps its session, as with
+    // the real ERP. For end-to-end runs by hand.
+    void keepTokensIn(const QString &path);
     // The last token given by the login step ("cauth"); empty before any.
     QString lastIssuedToken() const { return m_lastToken; }
     int accountCount() const { return m_accountCount; }
@@ -144,6 +148,7 @@ private:
     bool m_requireToken = true;
     QSet<QString> m_jwts;   // first-step answers not yet used
     QSet<QString> m_tokens; // bearer tokens given
+    QString m_tokenFile;    // where given tokens are kept, if anywhere
     QString m_lastToken;
     int m_serial = 0;
     int m_accountCount = 0;

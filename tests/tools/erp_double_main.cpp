@@ -3,7 +3,9 @@
 // CORVANE_ERP_API_BASE and CORVANE_ERP_LOGIN_BASE at them) and serves until it is ended.
 // Drive it with the "/__double/" requests (account, fault, token, reset, calls).
 //
-//   corvane_erp_double [--email <e-mail>] [--password <password>] [--branch <id>]
+//   corvane_erp_double [--email <e-mail>] [--password <password>] [--branch <id>] [--tokens <file>]
+//
+// With --tokens, the tokens it gives are kept in <file> and still accepted after a restart.
 #include "support/erp_double.h"
 
 #include <QCommandLineParser>
@@ -24,7 +26,10 @@ int main(int argc, char **argv) {
                                       QStringLiteral("clave"), QStringLiteral("clave-de-prueba"));
     const QCommandLineOption branch(QStringLiteral("branch"), QStringLiteral("Sucursal de la cuenta."),
                                     QStringLiteral("id"), QStringLiteral("17"));
+    const QCommandLineOption tokens(QStringLiteral("tokens"), QStringLiteral("Archivo donde se guardan los tokens."),
+                                    QStringLiteral("archivo"));
     parser.addOption(email);
+    parser.addOption(tokens);
     parser.addOption(password);
     parser.addOption(branch);
     parser.process(app);
@@ -36,6 +41,8 @@ int main(int argc, char **argv) {
     }
     erp.installControl();
     erp.setAccount(parser.value(email), parser.value(password), parser.value(branch).toLongLong());
+    if (parser.isSet(tokens))
+        erp.keepTokensIn(parser.value(tokens));
 
     std::printf("PORT %u\nAPI_BASE %s\nLOGIN_BASE %s\n", unsigned(erp.port()), qPrintable(erp.apiBase()),
                 qPrintable(erp.loginBase()));

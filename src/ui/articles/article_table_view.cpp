@@ -1,6 +1,7 @@
 #include "ui/articles/article_table_view.h"
 
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -15,7 +16,8 @@ namespace {
 constexpr double kWeights[] = {0.67, 1.2, 1.0, 1.0, 1.2, 0.67};
 
 // Draws the row fill, the price and stock cells (value, badge and suffix) and the action cell's
-// menu mark; other cells as plain white text.
+// menu mark; other cells as plain text in the theme's text colour (dark on the light theme's pale
+// rows, light on the dark theme's).
 class ArticleCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -32,7 +34,8 @@ public:
         painter->setPen(line);
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         QRect r = option.rect.adjusted(12, 0, -8, 0);
-        painter->setPen(Qt::white);
+        const QColor ink = AppTheme::current().textColor;
+        painter->setPen(ink);
         QFont font = option.font;
         painter->setFont(font);
         const QFontMetrics fm(font);
@@ -57,7 +60,7 @@ public:
             painter->setPen(AppColors::buttonFocus);
             painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("▣"));
             r.adjust(fm.horizontalAdvance(QStringLiteral("▣")) + 8, 0, 0, 0);
-            painter->setPen(Qt::white);
+            painter->setPen(ink);
         }
         if (!text.isEmpty()) {
             const QString shown = fm.elidedText(text, Qt::ElideRight, r.width());
@@ -81,7 +84,7 @@ public:
         }
         const QString suffix = index.data(ArticleTableModel::SuffixRole).toString();
         if (!suffix.isEmpty()) {
-            painter->setPen(Qt::white);
+            painter->setPen(ink);
             painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, suffix);
         }
         painter->restore();
@@ -118,14 +121,15 @@ ArticleTableView::ArticleTableView(ArticleTableModel *model, QWidget *parent)
     QColor headerFill = AppColors::canvasColor;
     headerFill.setAlphaF(0.8f);
     setStyleSheet(QStringLiteral("QTableView { background: transparent; border: 1px solid %1; border-radius: 20px; "
-                                 "color: white; }"
+                                 "color: %6; }"
                                  "QHeaderView::section { background: rgba(%2,%3,%4,%5); color: white; "
                                  "font-weight: 600; border: none; padding-left: 12px; }")
                       .arg(AppColors::fieldBorder.name())
                       .arg(headerFill.red())
                       .arg(headerFill.green())
                       .arg(headerFill.blue())
-                      .arg(headerFill.alphaF()));
+                      .arg(headerFill.alphaF())
+                      .arg(AppTheme::current().textColor.name()));
     connect(this, &QTableView::clicked, this, &ArticleTableView::onClicked);
     connect(model, &QAbstractItemModel::modelReset, this, &ArticleTableView::applyWidths);
     applyWidths();
