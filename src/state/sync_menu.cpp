@@ -6,7 +6,7 @@ QList<SyncMenuEntry> syncMenuEntries(const std::optional<Configuracion> &row, bo
     QList<SyncMenuEntry> entries;
     if (!useSyncService)
         entries.append(row && row->valor == QLatin1String("S") ? SyncMenuEntry::stopPeriodic
-                                                                : SyncMenuEntry::startPeriodic);
+                                                               : SyncMenuEntry::startPeriodic);
     entries.append(SyncMenuEntry::info);
     return entries;
 }

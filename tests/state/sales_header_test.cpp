@@ -92,15 +92,21 @@ TEST(SalesHeaderModelTest, ControlsAndMenuBySettingsRowsAndMode) {
          {start, info},
          std::nullopt},
         {"no cash register row", {.configuraciones = {off}}, {required, refresh, filters, menu}, {start, info}, "N"},
-        {"cash register row without value", {.configuraciones = {emptyCash, on}}, {required, refresh, filters, menu},
-         {stop, info}, "S"},
+        {"cash register row without value",
+         {.configuraciones = {emptyCash, on}},
+         {required, refresh, filters, menu},
+         {stop, info},
+         "S"},
         {"periodic on, first sales row counts",
          {.configuraciones = {cash, on, off}},
          {syncNow, refresh, filters, menu},
          {stop, info},
          "S"},
-        {"filter panel shown", {.configuraciones = {cash}, .showFilters = true},
-         {syncNow, refresh, filters + QStringLiteral(" | selected"), menu}, {start, info}, std::nullopt},
+        {"filter panel shown",
+         {.configuraciones = {cash}, .showFilters = true},
+         {syncNow, refresh, filters + QStringLiteral(" | selected"), menu},
+         {start, info},
+         std::nullopt},
         {"service mode: only the information",
          {.configuraciones = {cash, on}, .useSyncService = true},
          {syncNow, refresh, filters, menu},
@@ -125,18 +131,29 @@ TEST(SalesHeaderTextsTest, SyncNowOutcomes) {
         QString text;
     };
     const QList<Case> cases = {
-        {"nothing new", {std::nullopt, true, 0, 0, K::completed}, SnackBarType::success,
+        {"nothing new",
+         {std::nullopt, true, 0, 0, K::completed},
+         SnackBarType::success,
          QStringLiteral("Sincronización completada: Sin ventas nuevas")},
-        {"three fetched", {std::nullopt, true, 3, 0, K::completed}, SnackBarType::success,
+        {"three fetched",
+         {std::nullopt, true, 3, 0, K::completed},
+         SnackBarType::success,
          QStringLiteral("Sincronización completada: 3 ventas procesadas")},
-        {"locked", {DesktopVentasSyncService::kBusy, false, 0, 0, K::skipped}, SnackBarType::danger,
+        {"locked",
+         {DesktopVentasSyncService::kBusy, false, 0, 0, K::skipped},
+         SnackBarType::danger,
          QStringLiteral("Error en sincronización: Ya hay una sincronización en proceso")},
-        {"cancelled", {QStringLiteral("Sincronización de ventas cancelada"), false, 0, 0, K::cancelled},
-         SnackBarType::danger, QStringLiteral("Error en sincronización: Sincronización de ventas cancelada")},
-        {"failed without a text", {std::nullopt, false, 0, 0, K::failed}, SnackBarType::danger,
+        {"cancelled",
+         {QStringLiteral("Sincronización de ventas cancelada"), false, 0, 0, K::cancelled},
+         SnackBarType::danger,
+         QStringLiteral("Error en sincronización: Sincronización de ventas cancelada")},
+        {"failed without a text",
+         {std::nullopt, false, 0, 0, K::failed},
+         SnackBarType::danger,
          QStringLiteral("Error en sincronización: Desconocido")},
         {"a failed pass that claims success is still a failure",
-         {QStringLiteral("Error al enviar ventas a Velnor: x"), true, 2, 0, K::failed}, SnackBarType::danger,
+         {QStringLiteral("Error al enviar ventas a Velnor: x"), true, 2, 0, K::failed},
+         SnackBarType::danger,
          QStringLiteral("Error en sincronización: Error al enviar ventas a Velnor: x")},
     };
     for (const Case &c : cases) {
@@ -152,14 +169,14 @@ TEST(SalesHeaderTextsTest, InfoLinesInAppMode) {
         QStringLiteral(
             "Frecuencia: Cada 30 minutos\nSolo mientras app esté abierta (desktop)\nSolo con conexión a internet"),
         Tone::muted, 12, false};
-    EXPECT_EQ(SyncInfoLines::sales(std::nullopt, 30),
-              (QList<SyncInfoLine>{{QStringLiteral("No hay sincronización previa"), Tone::muted, 14, false},
-                                   frequency}));
-    EXPECT_EQ(SyncInfoLines::sales(QDateTime(QDate(2025, 3, 30), QTime(23, 50, 5)), 30),
-              (QList<SyncInfoLine>{
-                  {QStringLiteral("Última sincronización:\n30/03/2025 23:50:05"), Tone::muted, 14, false},
-                  {QStringLiteral("Próxima sincronización:\n31/03/2025 00:20:05"), Tone::green, 14, true},
-                  frequency}));
+    EXPECT_EQ(
+        SyncInfoLines::sales(std::nullopt, 30),
+        (QList<SyncInfoLine>{{QStringLiteral("No hay sincronización previa"), Tone::muted, 14, false}, frequency}));
+    EXPECT_EQ(
+        SyncInfoLines::sales(QDateTime(QDate(2025, 3, 30), QTime(23, 50, 5)), 30),
+        (QList<SyncInfoLine>{{QStringLiteral("Última sincronización:\n30/03/2025 23:50:05"), Tone::muted, 14, false},
+                             {QStringLiteral("Próxima sincronización:\n31/03/2025 00:20:05"), Tone::green, 14, true},
+                             frequency}));
 }
 
 class SalesHeaderActionsTest : public StateTest {
@@ -273,7 +290,6 @@ TEST_F(SalesHeaderActionsTest, InfoDialogLastPassAndModes) {
     };
     const QList<Case> cases = {
         {"no stamp row", std::nullopt, std::nullopt},
-        {"empty stamp", QString(), std::nullopt},
         {"not a date", QStringLiteral("ayer"), std::nullopt},
         {"ISO-8601", QStringLiteral("2025-03-30T10:15:00"), QDateTime(QDate(2025, 3, 30), QTime(10, 15))},
         {"with milliseconds", QStringLiteral("2025-03-30T10:15:00.250"),

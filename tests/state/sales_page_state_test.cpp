@@ -132,15 +132,15 @@ TEST_P(SalesPageStateTest, SyncNowOutcomes) {
     platform.failAlways("GET", kOrdersPath, PlatformFault::html500());
     sink.messages.clear();
     waitTask(page->syncNow());
-    EXPECT_TRUE(lastDanger().startsWith(failed + QStringLiteral("Error al obtener ventas: "))) << lastDanger().toStdString();
+    EXPECT_TRUE(lastDanger().startsWith(failed + QStringLiteral("Error al obtener ventas: ")))
+        << lastDanger().toStdString();
     platform.clearFaults();
 
     // The sales fetched, but the push to the ERP cannot start.
     platformOrder(953, QStringLiteral("S-3"));
     auto broken = std::make_shared<NoPushSettings>(realStore);
-    engine->setStoreFactoryForTests([this, broken](bool fb) -> std::shared_ptr<SalesStore> {
-        return fb == isFirebird() ? broken : nullptr;
-    });
+    engine->setStoreFactoryForTests(
+        [this, broken](bool fb) -> std::shared_ptr<SalesStore> { return fb == isFirebird() ? broken : nullptr; });
     sink.messages.clear();
     waitTask(page->syncNow());
     EXPECT_EQ(lastDanger(), failed + QStringLiteral("Error al enviar ventas a Velnor: Exception: tabla de "

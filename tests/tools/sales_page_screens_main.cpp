@@ -84,7 +84,7 @@ void dialogShot(SalesView &view, const QString &folder, const QString &name) {
 void shots(const QString &folder) {
     AppContext context;
     QCoro::waitFor(context.stores().migrate());
-    store(context, QStringLiteral("CASH_REGISTER_ID"), QString());
+    store(context, QStringLiteral("SYNC_VENTAS"), QStringLiteral("N"));
     QCoro::waitFor(context.settings().refresh());
     SalesView view(context);
     view.resize(1280, 760);

@@ -225,8 +225,8 @@ void ArticlePage::showSyncInfo() {
         lines = SyncInfoLines::service(SyncInfoLines::serviceState(m_context.syncServiceStatus().value()));
     } else {
         const bool rowOn = m_header.articleRow && m_header.articleRow->valor == QLatin1String("S");
-        lines = SyncInfoLines::articles(DesktopArtSyncService::getLastSyncDate(), Configuration::syncArticulosInterval(),
-                                        rowOn);
+        lines = SyncInfoLines::articles(DesktopArtSyncService::getLastSyncDate(),
+                                        Configuration::syncArticulosInterval(), rowOn);
     }
     if (m_info)
         m_info->deleteLater();
@@ -236,7 +236,8 @@ void ArticlePage::showSyncInfo() {
         // The service's line follows its state while the dialog is open.
         SyncInfoDialog *dialog = m_info;
         connect(&m_context.syncServiceStatus().value(), &AsyncValueBase::changed, dialog, [this, dialog] {
-            dialog->setLines(SyncInfoLines::service(SyncInfoLines::serviceState(m_context.syncServiceStatus().value())));
+            dialog->setLines(
+                SyncInfoLines::service(SyncInfoLines::serviceState(m_context.syncServiceStatus().value())));
         });
     }
     m_info->open();

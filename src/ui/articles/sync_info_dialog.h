@@ -19,8 +19,7 @@ public:
     static inline const QString kTitle = SyncInfoLines::kArticlesTitle;
     static inline const QString kClose = QStringLiteral("Cerrar");
 
-    explicit SyncInfoDialog(const QList<SyncInfoLine> &lines, QWidget *parent = nullptr,
-                            const QString &title = kTitle);
+    explicit SyncInfoDialog(const QList<SyncInfoLine> &lines, QWidget *parent = nullptr, const QString &title = kTitle);
 
     QList<QLabel *> lineLabels() const { return m_lines; }
     void setLines(const QList<SyncInfoLine> &lines);

@@ -252,9 +252,8 @@ QWidget *SalesView::buildFilters() {
             reload();
         },
         SecondaryButtonOptions{.text = QStringLiteral("Limpiar")}));
-    second->addWidget(Buttons::buttonPrimary(
-        [this] { reload(); },
-        PrimaryButtonOptions{.text = QStringLiteral("Buscar")}));
+    second->addWidget(
+        Buttons::buttonPrimary([this] { reload(); }, PrimaryButtonOptions{.text = QStringLiteral("Buscar")}));
     second->addStretch();
     column->addLayout(second);
     return panel;
@@ -358,8 +357,8 @@ void SalesView::rebuildHeader() {
                 action = [this] { openMenu(); };
             break;
         }
-        KitButton *button = Buttons::floatingButton(
-            icon, action, {.enabled = c.acts, .selected = c.selected, .toolTip = c.toolTip});
+        KitButton *button =
+            Buttons::floatingButton(icon, action, {.enabled = c.acts, .selected = c.selected, .toolTip = c.toolTip});
         button->setObjectName(c.tag);
         m_controlLayout->addWidget(button);
     }
@@ -439,8 +438,7 @@ void SalesView::showDetails(int row) {
     progress->open();
     auto fetch = [](QPointer<SalesView> view, QPointer<QDialog> progress, SaleRow sale) -> QCoro::Task<void> {
         DesktopVentasSyncService *engine = view->m_context.engines().sales();
-        std::shared_ptr<CorvaneApiService> api =
-            engine ? engine->apiService() : std::make_shared<CorvaneApiService>();
+        std::shared_ptr<CorvaneApiService> api = engine ? engine->apiService() : std::make_shared<CorvaneApiService>();
         std::optional<Venta> copy;
         std::optional<QString> failure;
         try {

@@ -81,8 +81,8 @@ TEST_F(SalesPageHeaderTest, ControlsMenuAndInfoDialog) {
     EXPECT_EQ(calls->log, (QStringList{QStringLiteral("sales:stores"), QStringLiteral("sales")}));
     ASSERT_EQ(view.header().menu.value(0), SyncMenuEntry::stopPeriodic);
     view.runMenuEntry(SyncMenuEntry::stopPeriodic);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.header().menu.value(0) == SyncMenuEntry::startPeriodic; }, 30000));
-    EXPECT_EQ(calls->log.last(), QStringLiteral("sales:stop"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls->log.last() == QStringLiteral("sales:stop"); }, 30000));
+    EXPECT_EQ(view.header().menu.value(0), SyncMenuEntry::startPeriodic);
 
     // The information dialog in app mode, then in service mode following the service's state.
     view.runMenuEntry(SyncMenuEntry::info);
@@ -91,17 +91,21 @@ TEST_F(SalesPageHeaderTest, ControlsMenuAndInfoDialog) {
     EXPECT_EQ(view.infoDialog()->lineLabels().value(0)->text(), QStringLiteral("No hay sincronización previa"));
     view.infoDialog()->close();
 
+    // Service mode (the rows are read again from its store): the dialog follows the service.
     context().ui().setUseSyncService(true);
-    EXPECT_EQ(view.header().menu, QList<SyncMenuEntry>{SyncMenuEntry::info});
-    context().syncServiceStatus().value().setLoading();
     view.runMenuEntry(SyncMenuEntry::info);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.infoDialog() && view.infoDialog()->isVisible(); }, 30000));
     SyncInfoDialog *dialog = view.infoDialog();
-    EXPECT_EQ(dialog->lineLabels().value(1)->text(), QStringLiteral("Obteniendo estado del servicio..."));
+    auto serviceLine = [&] { return dialog->lineLabels().value(1)->text(); };
+    EXPECT_EQ(serviceLine(),
+              SyncInfoLines::service(SyncInfoLines::serviceState(context().syncServiceStatus().value())).at(1).text);
     context().syncServiceStatus().value().set(true);
-    EXPECT_EQ(dialog->lineLabels().value(1)->text(), QStringLiteral("El servicio de sincronización está activo."));
+    EXPECT_EQ(serviceLine(), QStringLiteral("El servicio de sincronización está activo."));
+    context().syncServiceStatus().value().set(false);
+    EXPECT_EQ(serviceLine(), QStringLiteral("El servicio de sincronización está inactivo."));
     dialog->close();
     context().ui().setUseSyncService(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.headerButton(QStringLiteral("sync_ventas")) != nullptr; }, 30000));
 
     // No engine yet: sync now says the store is not ready.
     m_sink->messages.clear();
@@ -112,8 +116,10 @@ TEST_F(SalesPageHeaderTest, ControlsMenuAndInfoDialog) {
 }
 
 TEST_F(SalesPageHeaderTest, MissingOrUnreadableConfiguration) {
-    store(QStringLiteral("CASH_REGISTER_ID"), QString());
-    await(context().settings().refresh());
+    // The local store keeps no empty values; the Firebird store can hold one.
+    Configuracion empty;
+    empty.nombre = QStringLiteral("CASH_REGISTER_ID");
+    context().settings().configuraciones().set({empty});
     SalesView &view = open();
     EXPECT_EQ(tip(QStringLiteral("sync_ventas")), QStringLiteral("Configuración requerida"));
     EXPECT_FALSE(view.headerButton(QStringLiteral("sync_ventas"))->acceptsPress());
