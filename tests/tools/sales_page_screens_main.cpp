@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -68,6 +69,27 @@ QPixmap top(SalesView &view) {
     return view.grab(QRect(0, 0, view.width(), 260));
 }
 
+// A pop-up (menu or tooltip) drawn onto a shot of the view where it shows on screen.
+void drawPopup(QPixmap &shot, SalesView &view, QWidget *popup) {
+    QPainter painter(&shot);
+    painter.drawPixmap(view.mapFromGlobal(popup->pos()), popup->grab());
+}
+
+// The top of the page with a header button's tooltip shown under it.
+QPixmap topWithTip(SalesView &view, const QString &tag) {
+    QPixmap shot = top(view);
+    KitButton *button = view.headerButton(tag);
+    if (!button)
+        return shot;
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height() + 4)), button->toolTip(), button);
+    settle([] { return false; }, 300);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            drawPopup(shot, view, w);
+    QToolTip::hideText();
+    return shot;
+}
+
 void dialogShot(SalesView &view, const QString &folder, const QString &name) {
     view.runMenuEntry(SyncMenuEntry::info);
     settle([&view] { return view.infoDialog() && view.infoDialog()->isVisible(); });
@@ -90,7 +112,7 @@ void shots(const QString &folder) {
     view.resize(1280, 760);
     view.show();
     settle([&view] { return !view.state().isLoading(); });
-    save(top(view), folder, QStringLiteral("sales_header_config_required.png"));
+    save(topWithTip(view, QStringLiteral("sync_ventas")), folder, QStringLiteral("sales_header_config_required.png"));
 
     store(context, QStringLiteral("CASH_REGISTER_ID"), QStringLiteral("cr-1"));
     store(context, QStringLiteral("ULTIMA_SINCRONIZACION_VENTAS"), QStringLiteral("2025-03-30T10:15:00"));
@@ -99,6 +121,8 @@ void shots(const QString &folder) {
     settle([] { return false; }, 300);
     save(view.grab(QRect(0, 0, view.width(), 380)), folder, QStringLiteral("sales_header_configured.png"));
     view.showFilters(false);
+    settle([] { return false; }, 100);
+    save(topWithTip(view, QStringLiteral("sync_ventas")), folder, QStringLiteral("sales_header_sync_now.png"));
 
     // The menu drawn where it opens, under its button.
     if (KitButton *button = view.headerButton(QStringLiteral("setting_sync_ventas"))) {
@@ -107,10 +131,7 @@ void shots(const QString &folder) {
         auto *menu = view.findChild<QMenu *>(QStringLiteral("sales_sync_menu"));
         QPixmap shot = top(view);
         if (menu) {
-            QPainter painter(&shot);
-            const QPoint at = view.mapFromGlobal(menu->pos());
-            painter.drawPixmap(at, menu->grab());
-            painter.end();
+            drawPopup(shot, view, menu);
             menu->close();
         }
         save(shot, folder, QStringLiteral("sales_header_menu.png"));

@@ -371,8 +371,9 @@ void SalesView::openMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (SyncMenuEntry entry : m_header.menu)
         menu->addAction(syncMenuText(entry), this, [this, entry] { runMenuEntry(entry); });
+    // Right-aligned under its button, the last control of the header.
     if (KitButton *b = headerButton(QStringLiteral("setting_sync_ventas")))
-        menu->popup(b->mapToGlobal(QPoint(0, b->height())));
+        menu->popup(b->mapToGlobal(QPoint(b->width() - menu->sizeHint().width(), b->height())));
 }
 
 void SalesView::runMenuEntry(SyncMenuEntry entry) {
