@@ -298,6 +298,10 @@ void SalesView::showFilters(bool shown) {
     rebuildHeader();
 }
 
+SyncInfoDialog *SalesView::infoDialog() const {
+    return m_info;
+}
+
 KitButton *SalesView::headerButton(const QString &tag) const {
     return m_controls ? m_controls->findChild<KitButton *>(tag) : nullptr;
 }

@@ -42,7 +42,7 @@ public:
 
     const SalesHeaderView &header() const { return m_header; }
     KitButton *headerButton(const QString &tag) const;
-    SyncInfoDialog *infoDialog() const { return m_info; }
+    SyncInfoDialog *infoDialog() const;
 
     void showFilters(bool shown);
     void showDetails(int row);
