@@ -1,5 +1,6 @@
 #include "state/sales_page_state.h"
 
+#include "core/async/pauses.h"
 #include "core/helpers/failure.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
@@ -19,7 +20,7 @@ namespace corvane {
 
 namespace {
 
-const QString kNoStore = QStringLiteral("Base de datos no inicializada");
+using namespace std::chrono_literals;
 
 SaleRow rowOf(const Venta &v) {
     SaleRow r;
@@ -38,10 +39,13 @@ SaleRow rowOf(const Venta &v) {
 
 } // namespace
 
-SalesPageState::SalesPageState(DesktopVentasSyncService &engine, SnackbarService &messages, QObject *parent)
+SalesPageState::SalesPageState(EngineSource engine, SnackbarService &messages, QObject *parent)
     : QObject(parent)
-    , m_engine(engine)
+    , m_engine(std::move(engine))
     , m_messages(messages) {}
+
+SalesPageState::SalesPageState(DesktopVentasSyncService &engine, SnackbarService &messages, QObject *parent)
+    : SalesPageState([&engine] { return &engine; }, messages, parent) {}
 
 QCoro::Task<std::vector<SaleRow>> SalesPageState::fetchPage(qint64 &total) {
     const qint64 empresaId = Preferences::empresaId();
@@ -49,8 +53,11 @@ QCoro::Task<std::vector<SaleRow>> SalesPageState::fetchPage(qint64 &total) {
     const SalesQuery q = m_query;
     std::vector<Venta> ventas;
     std::vector<SaleRow> rows;
+    DesktopVentasSyncService *engine = m_engine();
+    if (!engine)
+        throw Failure(kNoStore);
     if (Configuration::useSyncService()) {
-        std::shared_ptr<FirebirdBD> db = m_engine.firebirdDB();
+        std::shared_ptr<FirebirdBD> db = engine->firebirdDB();
         if (!db)
             throw Failure(kNoStore);
         FirebirdVentasFilter filter{q.noOrden, q.registrado, q.fechaInicio, q.fechaFin};
@@ -61,7 +68,7 @@ QCoro::Task<std::vector<SaleRow>> SalesPageState::fetchPage(qint64 &total) {
             rows.back().folioErp = co_await db->getFolioErpByFolio(v.folio);
         }
     } else {
-        std::shared_ptr<CorvaneErpBd> db = m_engine.sqliteDB();
+        std::shared_ptr<CorvaneErpBd> db = engine->sqliteDB();
         if (!db)
             throw Failure(kNoStore);
         VentasListFilter filter;
@@ -96,7 +103,8 @@ QCoro::Task<void> SalesPageState::load() {
         rows = co_await fetchPage(total);
         if (!self)
             co_return;
-        held = co_await m_engine.heldSales();
+        if (DesktopVentasSyncService *engine = m_engine())
+            held = co_await engine->heldSales();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -138,21 +146,33 @@ QCoro::Task<void> SalesPageState::previousPage() {
     }
 }
 
+std::pair<SnackBarType, QString> SalesPageState::syncNowMessage(const VentasSyncResult &result) {
+    if (result.success && result.kind == PassOutcomeKind::completed)
+        return {SnackBarType::success,
+                result.syncedCount < 1
+                    ? QStringLiteral("Sincronización completada: Sin ventas nuevas")
+                    : QStringLiteral("Sincronización completada: %1 ventas procesadas").arg(result.syncedCount)};
+    const QString error = result.error && !result.error->isEmpty() ? *result.error : QStringLiteral("Desconocido");
+    return {SnackBarType::danger, QStringLiteral("Error en sincronización: ") + error};
+}
+
 QCoro::Task<void> SalesPageState::syncNow() {
     QPointer<SalesPageState> self(this);
-    m_messages.showCustomSnackBar(QStringLiteral("Sincronizando ventas..."), true);
-    const VentasSyncResult result = co_await m_engine.syncNow();
+    m_messages.showCustomSnackBar(kSyncing, true);
+    VentasSyncResult result;
+    try {
+        if (DesktopVentasSyncService *engine = m_engine())
+            result = co_await engine->syncNow();
+        else
+            result = VentasSyncResult{kNoStore, false, 0, 0, PassOutcomeKind::skipped};
+    } catch (...) {
+        result = VentasSyncResult{failureText(std::current_exception()), false, 0, 0, PassOutcomeKind::failed};
+    }
+    co_await Pauses::pause(500ms);
     if (!self)
         co_return;
-    if (result.success) {
-        m_messages.success(
-            result.syncedCount < 1
-                ? QStringLiteral("Sincronización completada: Sin ventas nuevas")
-                : QStringLiteral("Sincronización completada: %1 ventas procesadas").arg(result.syncedCount));
-    } else {
-        m_messages.danger(QStringLiteral("Error en sincronización: ") +
-                          result.error.value_or(QStringLiteral("Desconocido")));
-    }
+    const auto [type, text] = syncNowMessage(result);
+    m_messages.showCustomSnackBar(text, true, 2, type);
     if (result.heldCount > 0)
         m_messages.showCustomSnackBar(
             QStringLiteral("%1 ventas retenidas: revisa en el ERP si quedaron registradas").arg(result.heldCount), true,
@@ -198,7 +218,10 @@ QCoro::Task<bool> SalesPageState::syncFolio(QString typed) {
         co_return false;
     }
     m_messages.showCustomSnackBar(QStringLiteral("Verificando folio ") + folio + QStringLiteral("..."), true);
-    const FolioSyncOutcome outcome = co_await m_engine.syncFolio(folio);
+    DesktopVentasSyncService *engine = m_engine();
+    FolioSyncOutcome outcome{FolioSyncKind::failed, QStringLiteral("Error al sincronizar folio: ") + kNoStore, {}};
+    if (engine)
+        outcome = co_await engine->syncFolio(folio);
     if (!self)
         co_return false;
     const auto [type, text] = folioMessage(folio, outcome);
@@ -219,7 +242,10 @@ QCoro::Task<void> SalesPageState::releaseHeld(SaleRow row) {
         co_return;
     std::exception_ptr failure;
     try {
-        co_await m_engine.releaseHeldSale(*row.id, kReleaseReason);
+        DesktopVentasSyncService *engine = m_engine();
+        if (!engine)
+            throw Failure(kNoStore);
+        co_await engine->releaseHeldSale(*row.id, kReleaseReason);
     } catch (...) {
         failure = std::current_exception();
     }

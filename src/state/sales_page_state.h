@@ -3,6 +3,7 @@
 #include "core/constants/enums.h"
 #include "sync/sales/folio_sync_outcome.h"
 #include "sync/sales/held_sales.h"
+#include "sync/sales/ventas_sync_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +59,11 @@ public:
     static inline const QString kReleaseReason =
         QStringLiteral("Confirmado por el usuario: la venta no está registrada en el ERP");
 
+    static inline const QString kSyncing = QStringLiteral("Sincronizando ventas...");
+    static inline const QString kNoStore = QStringLiteral("Base de datos no inicializada");
+
+    using EngineSource = std::function<DesktopVentasSyncService *()>;
+    SalesPageState(EngineSource engine, SnackbarService &messages, QObject *parent = nullptr);
     SalesPageState(DesktopVentasSyncService &engine, SnackbarService &messages, QObject *parent = nullptr);
 
     SalesQuery &query() { return m_query; }
@@ -71,7 +78,7 @@ public:
     // Next or previous page when there is one, then a load.
     QCoro::Task<void> nextPage();
     QCoro::Task<void> previousPage();
-    // A manual pass of the sales engine, then a load.
+    // A manual pass of the sales engine (with the stores it holds), 500 ms, its outcome, then a load.
     QCoro::Task<void> syncNow();
     // The one-folio sync of a typed folio (trimmed). True when the push ran (the field is
     // emptied and the list reloaded).
@@ -82,6 +89,8 @@ public:
     // Display helpers of the table and dialogs.
     static QString statusText(const std::optional<QString> &estatus);
     static QString currency(const std::optional<double> &amount);
+    // The message of a manual pass: "completada" only for a pass that completed.
+    static std::pair<SnackBarType, QString> syncNowMessage(const VentasSyncResult &result);
     // The message of a one-folio outcome: its kind and text.
     static std::pair<SnackBarType, QString> folioMessage(const QString &folio, const FolioSyncOutcome &outcome);
 
@@ -90,7 +99,7 @@ signals:
 
 private:
     QCoro::Task<std::vector<SaleRow>> fetchPage(qint64 &total);
-    DesktopVentasSyncService &m_engine;
+    EngineSource m_engine;
     SnackbarService &m_messages;
     SalesQuery m_query;
     std::vector<SaleRow> m_rows;

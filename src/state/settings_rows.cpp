@@ -141,16 +141,17 @@ QCoro::Task<bool> SettingsRows::saveMany(QList<Configuracion> rows) {
     co_return false;
 }
 
-QCoro::Task<void> SettingsRows::saveConfigAndRefresh(Configuracion row) {
+QCoro::Task<bool> SettingsRows::saveConfigAndRefresh(Configuracion row) {
     row.empresaApiId = Preferences::empresaId();
     row.sucursalApiId = Preferences::sucursalId();
     const QString nombre = row.nombre;
     const std::optional<Configuracion> saved = co_await save(std::move(row));
     if (!saved) {
         m_messages.danger(kSaveAndRefreshFailed + nombre);
-        co_return;
+        co_return false;
     }
     co_await refresh();
+    co_return true;
 }
 
 } // namespace corvane

@@ -44,7 +44,8 @@ public:
     QCoro::Task<bool> saveMany(QList<Configuracion> rows);
     // Saves one row for the signed-in company and branch and reloads the rows; a failure adds
     // the `danger` message "Error al guardar la configuración <name>" and reloads nothing.
-    QCoro::Task<void> saveConfigAndRefresh(Configuracion row);
+    // True when the row was saved.
+    QCoro::Task<bool> saveConfigAndRefresh(Configuracion row);
 
 private:
     QCoro::Task<QList<Configuracion>> readRows(qint64 sucursalId);

@@ -7,6 +7,8 @@
 #include "state/sales_page_state.h"
 #include "state/snackbar_service.h"
 
+#include <algorithm>
+
 namespace corvane::test {
 namespace {
 
@@ -61,6 +63,90 @@ protected:
 
 UserMessage message(SnackBarType type, const QString &text) {
     return UserMessage{text, true, 2, type};
+}
+
+using namespace std::chrono_literals;
+const QString kOrdersPath = QStringLiteral("/Ventas/GetListByFechaActualizacion");
+
+// The settings rows cannot be read for the push, so no sale reaches the ERP.
+class NoPushSettings : public FaultySalesStore {
+public:
+    using FaultySalesStore::FaultySalesStore;
+    QCoro::Task<QList<Configuracion>> settingsRows(qint64, qint64) override {
+        throw SalesStoreError(QStringLiteral("tabla de configuración dañada (prueba)"));
+        co_return {};
+    }
+};
+
+// A manual pass from the page: each way it can end has its own message (a pass that did not
+// complete is never "completada"), and the list is read again after it.
+TEST_P(SalesPageStateTest, SyncNowOutcomes) {
+    const UserMessage syncing = message(SnackBarType::info, SalesPageState::kSyncing);
+    const QString failed = QStringLiteral("Error en sincronización: ");
+    auto lastDanger = [this] {
+        return sink.messages.size() == 2 && sink.messages[0] == message(SnackBarType::info, SalesPageState::kSyncing) &&
+                       sink.messages[1].type == SnackBarType::danger
+                   ? sink.messages[1].text
+                   : QStringLiteral("<unexpected messages>");
+    };
+
+    waitTask(page->syncNow());
+    EXPECT_EQ(sink.messages, (QList<UserMessage>{syncing, message(SnackBarType::success,
+                                                                  QStringLiteral("Sincronización completada: Sin "
+                                                                                 "ventas nuevas"))}));
+
+    platformOrder(951, QStringLiteral("S-1"));
+    platformOrder(952, QStringLiteral("S-2"));
+    sink.messages.clear();
+    std::vector<std::chrono::milliseconds> pagePauses;
+    Pauses::setObserverForTests([&](std::chrono::milliseconds wait) { pagePauses.push_back(wait); });
+    waitTask(page->syncNow());
+    Pauses::setObserverForTests({});
+    EXPECT_EQ(sink.messages,
+              (QList<UserMessage>{syncing, message(SnackBarType::success,
+                                                   QStringLiteral("Sincronización completada: 2 ventas procesadas"))}));
+    EXPECT_TRUE(std::find(pagePauses.begin(), pagePauses.end(), 500ms) != pagePauses.end());
+    ASSERT_NE(row(QStringLiteral("S-1")), nullptr) << "the list is read again after the pass";
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("S-1")), 1);
+
+    // Locked: another pass is running.
+    platform.fail("GET", kOrdersPath, PlatformFault::delayed(200ms), 1);
+    auto running = engine->performSync(false, true);
+    ASSERT_TRUE(engine->isRunning());
+    sink.messages.clear();
+    waitTask(page->syncNow());
+    EXPECT_EQ(lastDanger(), failed + DesktopVentasSyncService::kBusy);
+    waitTask(std::move(running));
+
+    // Cancelled once the orders were fetched.
+    std::optional<QCoro::Task<>> cancel;
+    onLogged(QStringLiteral("📅 Rango"), [&] { cancel.emplace(engine->cancelCurrentSync()); });
+    sink.messages.clear();
+    waitTask(page->syncNow());
+    forgetLogHooks();
+    ASSERT_TRUE(cancel.has_value());
+    waitTask(std::move(*cancel));
+    EXPECT_EQ(lastDanger(), failed + QStringLiteral("Sincronización de ventas cancelada"));
+
+    // The platform down for the whole pass.
+    platform.failAlways("GET", kOrdersPath, PlatformFault::html500());
+    sink.messages.clear();
+    waitTask(page->syncNow());
+    EXPECT_TRUE(lastDanger().startsWith(failed + QStringLiteral("Error al obtener ventas: ")))
+        << lastDanger().toStdString();
+    platform.clearFaults();
+
+    // The sales fetched, but the push to the ERP cannot start.
+    platformOrder(953, QStringLiteral("S-3"));
+    auto broken = std::make_shared<NoPushSettings>(realStore);
+    engine->setStoreFactoryForTests(
+        [this, broken](bool fb) -> std::shared_ptr<SalesStore> { return fb == isFirebird() ? broken : nullptr; });
+    sink.messages.clear();
+    waitTask(page->syncNow());
+    EXPECT_EQ(lastDanger(), failed + QStringLiteral("Error al enviar ventas a Velnor: Exception: tabla de "
+                                                    "configuración dañada (prueba)"));
+    EXPECT_EQ(sales.registrationsOf(QStringLiteral("S-3")), 0);
+    ASSERT_NE(row(QStringLiteral("S-3")), nullptr) << "the fetched sale is stored and listed";
 }
 
 TEST_P(SalesPageStateTest, TheListShowsEachSalesErpFolioAndHoldAndFilters) {

@@ -219,9 +219,9 @@ int main(int argc, char **argv) {
     AppTheme::instance().apply(true);
     tableShot(folder, 1080, QStringLiteral("article_table_1080.png"));
     tableShot(folder, 900, QStringLiteral("article_table_900.png"));
-    infoShot(folder, ArticlePageActions::inAppInfo(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), 15, true),
+    infoShot(folder, SyncInfoLines::articles(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), 15, true),
              QStringLiteral("article_sync_info_app.png"));
-    infoShot(folder, ArticlePageActions::serviceInfo(ArticlePageActions::ServiceState::active),
+    infoShot(folder, SyncInfoLines::service(SyncInfoLines::ServiceState::active),
              QStringLiteral("article_sync_info_service.png"));
     logShots(folder);
     filterShot(folder);

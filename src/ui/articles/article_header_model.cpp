@@ -60,25 +60,9 @@ ArticleHeaderView ArticleHeaderView::build(const ArticleHeaderInputs &in) {
                          !(in.refreshing && in.status == true)});
     view.buttons.append(
         {QStringLiteral("filter_art"), QStringLiteral("Filtros"), OutlineIcon::filter, true, in.showFilters});
-    if (ready) {
-        const bool rowOn = view.articleRow && view.articleRow->valor == QLatin1String("S");
-        if (!in.useSyncService)
-            view.menu.append(rowOn ? MenuEntry::stopPeriodic : MenuEntry::startPeriodic);
-        view.menu.append(MenuEntry::info);
-    }
+    if (ready)
+        view.menu = syncMenuEntries(view.articleRow, in.useSyncService);
     return view;
-}
-
-QString ArticleHeaderView::menuText(MenuEntry entry) {
-    switch (entry) {
-    case MenuEntry::startPeriodic:
-        return QStringLiteral("Iniciar Sincron. automática");
-    case MenuEntry::stopPeriodic:
-        return QStringLiteral("Detener Sincron. automática");
-    case MenuEntry::info:
-        break;
-    }
-    return QStringLiteral("Info Sincronización");
 }
 
 } // namespace corvane

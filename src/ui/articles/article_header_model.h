@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings/configuracion.h"
+#include "state/sync_menu.h"
 #include "ui/kit/outline_icons.h"
 
 #include <QList>
@@ -38,7 +39,7 @@ struct ArticleHeaderButton {
 // The header's action row, left to right, and the synchronisation menu's entries.
 struct ArticleHeaderView {
     enum class Body { progress, configError, noAccess, actions };
-    enum class MenuEntry { startPeriodic, stopPeriodic, info };
+    using MenuEntry = SyncMenuEntry;
     Body body = Body::actions;
     bool selectArticles = false;
     QList<ArticleHeaderButton> buttons;
@@ -51,7 +52,7 @@ struct ArticleHeaderView {
     static inline const QString kSelectArticles = QStringLiteral("Seleccionar Artículos");
 
     static ArticleHeaderView build(const ArticleHeaderInputs &in);
-    static QString menuText(MenuEntry entry);
+    static QString menuText(MenuEntry entry) { return syncMenuText(entry); }
 };
 
 } // namespace corvane

@@ -224,22 +224,27 @@ void ArticlePage::runMenuEntry(ArticleHeaderView::MenuEntry entry) {
 }
 
 void ArticlePage::showSyncInfo() {
+    const bool serviceMode = m_context.ui().useSyncService();
     QList<SyncInfoLine> lines;
-    if (m_context.ui().useSyncService()) {
-        auto &status = m_context.syncServiceStatus().value();
-        using S = ArticlePageActions::ServiceState;
-        lines = ArticlePageActions::serviceInfo(status.hasValue()   ? (*status.value() ? S::active : S::inactive)
-                                                : status.hasError() ? S::failed
-                                                                    : S::loading);
+    if (serviceMode) {
+        lines = SyncInfoLines::service(SyncInfoLines::serviceState(m_context.syncServiceStatus().value()));
     } else {
         const bool rowOn = m_header.articleRow && m_header.articleRow->valor == QLatin1String("S");
-        lines = ArticlePageActions::inAppInfo(DesktopArtSyncService::getLastSyncDate(),
-                                              Configuration::syncArticulosInterval(), rowOn);
+        lines = SyncInfoLines::articles(DesktopArtSyncService::getLastSyncDate(),
+                                        Configuration::syncArticulosInterval(), rowOn);
     }
     if (m_info)
         m_info->deleteLater();
     m_info = new SyncInfoDialog(lines, this);
     m_info->setAttribute(Qt::WA_DeleteOnClose);
+    if (serviceMode) {
+        // The service's line follows its state while the dialog is open.
+        SyncInfoDialog *dialog = m_info;
+        connect(&m_context.syncServiceStatus().value(), &AsyncValueBase::changed, dialog, [this, dialog] {
+            dialog->setLines(
+                SyncInfoLines::service(SyncInfoLines::serviceState(m_context.syncServiceStatus().value())));
+        });
+    }
     m_info->open();
 }
 

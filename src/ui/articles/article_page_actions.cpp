@@ -11,10 +11,6 @@
 
 namespace corvane {
 
-namespace {
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-} // namespace
-
 ArticlePageActions::ArticlePageActions(AppContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context) {}
@@ -53,52 +49,6 @@ QCoro::Task<void> ArticlePageActions::stopSync(std::optional<Configuracion> row)
     startDetached(context.engines().stopArticlesPeriodic(), QStringLiteral("Detener sincronización de artículos"));
     co_await context.settings().saveConfigAndRefresh(toggled(std::move(row)));
     context.messages().showCustomSnackBar(kPeriodicStopped, true, 2, SnackBarType::info);
-}
-
-QList<SyncInfoLine> ArticlePageActions::inAppInfo(std::optional<QDateTime> last, int intervalMinutes, bool rowOn) {
-    using Tone = SyncInfoLine::Tone;
-    QList<SyncInfoLine> lines;
-    if (!last) {
-        lines.append({QStringLiteral("No hay sincronización previa"), Tone::muted, 14, false});
-    } else {
-        lines.append(
-            {QStringLiteral("Última sincronización:\n") + last->toString(kDateFormat), Tone::muted, 14, false});
-        const QDateTime next = last->addSecs(qint64(intervalMinutes) * 60);
-        lines.append({QStringLiteral("Próxima sincronización:\n") + next.toString(kDateFormat),
-                      rowOn ? Tone::green : Tone::muted, 14, true});
-    }
-    if (!rowOn)
-        lines.append({QStringLiteral("La sincronización automática\nestá desactivada"), Tone::orange, 12, false});
-    lines.append({QStringLiteral("Frecuencia: Cada %1 minutos\nSolo mientras app esté abierta (desktop)\nSolo con "
-                                 "conexión a internet")
-                      .arg(intervalMinutes),
-                  Tone::muted, 12, false});
-    return lines;
-}
-
-QList<SyncInfoLine> ArticlePageActions::serviceInfo(ServiceState state) {
-    using Tone = SyncInfoLine::Tone;
-    QList<SyncInfoLine> lines;
-    lines.append({QStringLiteral("La sincronización automática está gestionada\npor el servicio de sincronización."),
-                  Tone::muted, 14, false});
-    switch (state) {
-    case ServiceState::loading:
-        lines.append({QStringLiteral("Obteniendo estado del servicio..."), Tone::muted, 12, false});
-        break;
-    case ServiceState::failed:
-        lines.append({QStringLiteral("Error al obtener el estado del servicio."), Tone::red, 12, false});
-        break;
-    case ServiceState::active:
-        lines.append({QStringLiteral("El servicio de sincronización está activo."), Tone::green, 12, false});
-        break;
-    case ServiceState::inactive:
-        lines.append({QStringLiteral("El servicio de sincronización está inactivo."), Tone::orange, 12, false});
-        break;
-    }
-    lines.append({QStringLiteral("Frecuencia: Cada minuto\nSolo mientras el servicio continúe activo\nSolo con "
-                                 "conexión a internet"),
-                  Tone::muted, 12, false});
-    return lines;
 }
 
 } // namespace corvane

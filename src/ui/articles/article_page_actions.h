@@ -2,9 +2,7 @@
 
 #include "core/settings/configuracion.h"
 
-#include <QColor>
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -13,16 +11,6 @@
 namespace corvane {
 
 class AppContext;
-
-// One line of the synchronisation information dialog.
-struct SyncInfoLine {
-    enum class Tone { muted, green, orange, red };
-    QString text;
-    Tone tone = Tone::muted;
-    int pointSize = 12;
-    bool bold = false;
-    bool operator==(const SyncInfoLine &) const = default;
-};
 
 // The actions of the article page's header that concern the whole list: the manual pass and
 // its stop, the periodic article passes and what the information dialog says.
@@ -48,11 +36,6 @@ public:
 
     // The article row flipped: a missing row becomes "S", "S" becomes "N", anything else "S".
     static Configuracion toggled(std::optional<Configuracion> row);
-    // The information dialog's lines in app mode (last pass, interval and whether the row is on).
-    static QList<SyncInfoLine> inAppInfo(std::optional<QDateTime> last, int intervalMinutes, bool rowOn);
-    // The lines in service mode for the service's state (none: still asking, or failed).
-    enum class ServiceState { loading, failed, active, inactive };
-    static QList<SyncInfoLine> serviceInfo(ServiceState state);
 
 private:
     AppContext &m_context;

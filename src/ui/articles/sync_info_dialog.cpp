@@ -26,17 +26,17 @@ QColor toneColor(SyncInfoLine::Tone tone) {
 
 } // namespace
 
-SyncInfoDialog::SyncInfoDialog(const QList<SyncInfoLine> &lines, QWidget *parent)
+SyncInfoDialog::SyncInfoDialog(const QList<SyncInfoLine> &lines, QWidget *parent, const QString &title)
     : QDialog(parent) {
-    setWindowTitle(kTitle);
+    setWindowTitle(title);
     setObjectName(QStringLiteral("syncInfoDialog"));
     setStyleSheet(QStringLiteral("#syncInfoDialog { background: %1; }").arg(AppColors::canvasColor.name()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 12);
     outer->setSpacing(16);
-    auto *title = new QLabel(kTitle, this);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18pt; font-weight: 600;"));
-    outer->addWidget(title);
+    auto *heading = new QLabel(title, this);
+    heading->setStyleSheet(QStringLiteral("color: white; font-size: 18pt; font-weight: 600;"));
+    outer->addWidget(heading);
     m_column = new QVBoxLayout;
     m_column->setSpacing(12);
     outer->addLayout(m_column);

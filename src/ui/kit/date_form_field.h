@@ -38,6 +38,13 @@ public:
     static inline const QString kNoPlaceholder = QStringLiteral("Seleccionar fecha");
 
     void setSelectedDate(std::optional<QDate> date);
+    // The picker's bounds and the day it opens on, for the next opening.
+    void setRange(QDate firstDate, QDate initialDate, QDate lastDate) {
+        m_request.firstDate = firstDate;
+        m_request.initialDate = initialDate;
+        m_request.lastDate = lastDate;
+    }
+    const DatePickerRequest &request() const { return m_request; }
     std::optional<QDate> selectedDate() const { return m_selected; }
     QString shownText() const;
     bool showsClear() const { return m_selected.has_value(); }

@@ -1,13 +1,19 @@
 #include "ui/sales/sales_view.h"
 
+#include "core/helpers/failure.h"
 #include "core/preferences/preferences.h"
 #include "platform/corvane_api_service.h"
 #include "state/app_context.h"
 #include "state/engine_wiring.h"
+#include "state/sales_header_actions.h"
 #include "state/sales_page_state.h"
+#include "state/settings_rows.h"
 #include "state/snackbar_service.h"
+#include "state/sync_service_status.h"
+#include "state/ui_state.h"
 #include "sync/job/start_detached.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
+#include "ui/articles/sync_info_dialog.h"
 #include "ui/dialogs/custom_dialog.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/custom_dropdowns.h"
@@ -23,11 +29,12 @@
 #include "ui/theme/app_colors.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -47,7 +54,8 @@ const QDate kFirstDate(2020, 1, 1);
 SalesView::SalesView(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_state(new SalesPageState(*context.engines().sales(), context.messages(), this))
+    , m_state(new SalesPageState([&context] { return context.engines().sales(); }, context.messages(), this))
+    , m_actions(new SalesHeaderActions(context, *m_state, this))
     , m_model(new SalesTableModel(this)) {
     m_table = new QTableView;
     m_table->setModel(m_model);
@@ -76,8 +84,12 @@ SalesView::SalesView(AppContext &context, QWidget *parent)
     auto *empty = new QLabel(QStringLiteral("No hay ventas para mostrar"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::grisPalido.name()));
-    auto *loading = new QLabel(QStringLiteral("…"));
-    loading->setAlignment(Qt::AlignCenter);
+    auto *loading = new QWidget;
+    auto *spinner = new QProgressBar;
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    (new QVBoxLayout(loading))->addWidget(spinner, 0, Qt::AlignCenter);
     m_tableArea->addWidget(m_table);
     m_tableArea->addWidget(empty);
     m_tableArea->addWidget(loading);
@@ -97,6 +109,10 @@ SalesView::SalesView(AppContext &context, QWidget *parent)
     layout->addWidget(page);
 
     connect(m_state, &SalesPageState::changed, this, &SalesView::refresh);
+    auto rebuild = [this] { rebuildHeader(); };
+    connect(&context.settings().configuraciones(), &AsyncValueBase::changed, this, rebuild);
+    connect(&context.ui(), &UiState::useSyncServiceChanged, this, rebuild);
+    rebuildHeader();
     QMetaObject::invokeMethod(
         this, [this] { reload(); }, Qt::QueuedConnection);
 }
@@ -104,7 +120,22 @@ SalesView::SalesView(AppContext &context, QWidget *parent)
 SalesView::~SalesView() = default;
 
 void SalesView::reload() {
+    takeSearchText();
     startDetached(m_state->load(), kTitle);
+}
+
+void SalesView::takeSearchText() {
+    // Every reload reads the filters as they stand, the typed order number included.
+    if (m_search)
+        m_state->query().noOrden = m_search->text();
+}
+
+void SalesView::updateDateRanges() {
+    const QDate today = QDate::currentDate();
+    const std::optional<QDate> start = m_state->query().fechaInicio;
+    const std::optional<QDate> end = m_state->query().fechaFin;
+    m_start->setRange(kFirstDate, start.value_or(today), end.value_or(today));
+    m_end->setRange(start.value_or(kFirstDate), end.value_or(today), today);
 }
 
 void SalesView::refresh() {
@@ -147,14 +178,11 @@ QWidget *SalesView::buildHeader() {
             startDetached(run(self, m_folio->text()), kTitle);
         },
         FloatingButtonOptions{.toolTip = QStringLiteral("Sincronizar folio")}));
-    row->addWidget(Buttons::floatingButton(
-        OutlineIcon::cloud, [this] { startDetached(m_state->syncNow(), kTitle); },
-        FloatingButtonOptions{.toolTip = QStringLiteral("Sincronizar ahora")}));
-    row->addWidget(Buttons::floatingButton(
-        OutlineIcon::sync, [this] { reload(); }, FloatingButtonOptions{.toolTip = QStringLiteral("Actualizar")}));
-    row->addWidget(Buttons::floatingButton(
-        OutlineIcon::filter, [this] { showFilters(m_filters->isHidden()); },
-        FloatingButtonOptions{.toolTip = QStringLiteral("Filtros")}));
+    m_controls = new QWidget;
+    m_controlLayout = new QHBoxLayout(m_controls);
+    m_controlLayout->setContentsMargins(0, 0, 0, 0);
+    m_controlLayout->setSpacing(8);
+    row->addWidget(m_controls);
 
     SectionOptions header;
     header.title = QStringLiteral("Ventas");
@@ -183,12 +211,14 @@ QWidget *SalesView::buildFilters() {
                                     m_start->setSelectedDate(date);
                                     m_end->setSelectedDate(std::nullopt);
                                     m_end->setEnabled(date.has_value());
+                                    updateDateRanges();
                                 });
     m_end = new DateFormField(std::nullopt, kFirstDate, QStringLiteral("Seleccionar fecha final de busqueda"),
                               QDate::currentDate(), QStringLiteral("Fecha fin"), QDate::currentDate(),
                               [this](std::optional<QDate> date) {
                                   m_state->query().fechaFin = date;
                                   m_end->setSelectedDate(date);
+                                  updateDateRanges();
                               });
     m_end->setEnabled(false);
     first->addWidget(m_start);
@@ -213,6 +243,7 @@ QWidget *SalesView::buildFilters() {
             m_start->setSelectedDate(std::nullopt);
             m_end->setSelectedDate(std::nullopt);
             m_end->setEnabled(false);
+            updateDateRanges();
             SalesQuery &q = m_state->query();
             q.noOrden.clear();
             q.fechaInicio.reset();
@@ -221,12 +252,8 @@ QWidget *SalesView::buildFilters() {
             reload();
         },
         SecondaryButtonOptions{.text = QStringLiteral("Limpiar")}));
-    second->addWidget(Buttons::buttonPrimary(
-        [this] {
-            m_state->query().noOrden = m_search->text();
-            reload();
-        },
-        PrimaryButtonOptions{.text = QStringLiteral("Buscar")}));
+    second->addWidget(
+        Buttons::buttonPrimary([this] { reload(); }, PrimaryButtonOptions{.text = QStringLiteral("Buscar")}));
     second->addStretch();
     column->addLayout(second);
     return panel;
@@ -250,16 +277,142 @@ QWidget *SalesView::buildPageBar() {
     row->addStretch();
     row->addWidget(m_range);
     row->addWidget(Buttons::floatingButton(
-        OutlineIcon::chevronLeft, [this] { startDetached(m_state->previousPage(), kTitle); },
+        OutlineIcon::chevronLeft,
+        [this] {
+            takeSearchText();
+            startDetached(m_state->previousPage(), kTitle);
+        },
         FloatingButtonOptions{.toolTip = QStringLiteral("Página Anterior")}));
     row->addWidget(Buttons::floatingButton(
-        OutlineIcon::chevronRight, [this] { startDetached(m_state->nextPage(), kTitle); },
+        OutlineIcon::chevronRight,
+        [this] {
+            takeSearchText();
+            startDetached(m_state->nextPage(), kTitle);
+        },
         FloatingButtonOptions{.toolTip = QStringLiteral("Página Siguiente")}));
     return bar;
 }
 
 void SalesView::showFilters(bool shown) {
     m_filters->setVisible(shown);
+    rebuildHeader();
+}
+
+SyncInfoDialog *SalesView::infoDialog() const {
+    return m_info;
+}
+
+KitButton *SalesView::headerButton(const QString &tag) const {
+    return m_controls ? m_controls->findChild<KitButton *>(tag) : nullptr;
+}
+
+void SalesView::rebuildHeader() {
+    if (!m_controlLayout)
+        return;
+    SalesHeaderInputs in;
+    auto &rows = m_context.settings().configuraciones();
+    in.rows = rows.hasValue()   ? SalesHeaderInputs::Rows::ready
+              : rows.hasError() ? SalesHeaderInputs::Rows::failed
+                                : SalesHeaderInputs::Rows::loading;
+    in.configuraciones = rows.value().value_or(QList<Configuracion>{});
+    in.showFilters = m_filters && !m_filters->isHidden();
+    in.useSyncService = m_context.ui().useSyncService();
+    m_header = SalesHeaderView::build(in);
+    while (QLayoutItem *item = m_controlLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Gone from the row at once; deleted later since a press of it may be running.
+            w->hide();
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
+        delete item;
+    }
+    using Kind = SalesHeaderControl::Kind;
+    for (const SalesHeaderControl &c : m_header.controls) {
+        if (c.progress) {
+            auto *bar = new QProgressBar;
+            bar->setRange(0, 0);
+            bar->setTextVisible(false);
+            bar->setFixedSize(40, 6);
+            m_controlLayout->addWidget(bar, 0, Qt::AlignVCenter);
+            continue;
+        }
+        std::function<void()> action;
+        OutlineIcon icon = OutlineIcon::sync;
+        switch (c.kind) {
+        case Kind::syncNow:
+            icon = c.toolTip == SalesHeaderView::kConfigError ? OutlineIcon::warning : OutlineIcon::cloud;
+            if (c.acts)
+                action = [this] {
+                    takeSearchText();
+                    startDetached(m_actions->syncNow(), kTitle);
+                };
+            break;
+        case Kind::refresh:
+            action = [this] { reload(); };
+            break;
+        case Kind::filters:
+            icon = OutlineIcon::filter;
+            action = [this] { showFilters(m_filters->isHidden()); };
+            break;
+        case Kind::menu:
+            icon = c.acts ? OutlineIcon::settings : OutlineIcon::warning;
+            if (c.acts)
+                action = [this] { openMenu(); };
+            break;
+        }
+        KitButton *button =
+            Buttons::floatingButton(icon, action, {.enabled = c.acts, .selected = c.selected, .toolTip = c.toolTip});
+        button->setObjectName(c.tag);
+        m_controlLayout->addWidget(button);
+    }
+    emit headerRebuilt();
+}
+
+void SalesView::openMenu() {
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sales_sync_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (SyncMenuEntry entry : m_header.menu)
+        menu->addAction(syncMenuText(entry), this, [this, entry] { runMenuEntry(entry); });
+    // Right-aligned under its button, the last control of the header.
+    if (KitButton *b = headerButton(QStringLiteral("setting_sync_ventas")))
+        menu->popup(b->mapToGlobal(QPoint(b->width() - menu->sizeHint().width(), b->height())));
+}
+
+void SalesView::runMenuEntry(SyncMenuEntry entry) {
+    switch (entry) {
+    case SyncMenuEntry::startPeriodic:
+        startDetached(m_actions->startPeriodicSync(m_header.salesRow), kTitle);
+        break;
+    case SyncMenuEntry::stopPeriodic:
+        startDetached(m_actions->stopSync(m_header.salesRow), kTitle);
+        break;
+    case SyncMenuEntry::info:
+        showSyncInfo();
+        break;
+    }
+}
+
+void SalesView::showSyncInfo() {
+    auto open = [](QPointer<SalesView> view) -> QCoro::Task<void> {
+        const std::optional<QDateTime> last = co_await view->m_actions->lastSync();
+        if (!view)
+            co_return;
+        if (view->m_info)
+            view->m_info->deleteLater();
+        auto *dialog = new SyncInfoDialog(view->m_actions->infoLines(last), view, SyncInfoLines::kSalesTitle);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        view->m_info = dialog;
+        if (view->m_context.ui().useSyncService()) {
+            // The service's line follows its state while the dialog is open.
+            SalesView *self = view;
+            connect(&view->m_context.syncServiceStatus().value(), &AsyncValueBase::changed, dialog,
+                    [self, dialog, last] { dialog->setLines(self->m_actions->infoLines(last)); });
+        }
+        dialog->open();
+    };
+    startDetached(open(QPointer<SalesView>(this)), kTitle);
 }
 
 void SalesView::showLogs(int row) {
@@ -278,22 +431,36 @@ void SalesView::showLogs(int row) {
 
 void SalesView::showDetails(int row) {
     const SaleRow sale = m_model->row(row);
-    auto fetch = [](QPointer<SalesView> view, SaleRow sale) -> QCoro::Task<void> {
+    // A modal progress indicator for the fetch; a click outside does not close it.
+    auto *progress = new QDialog(this);
+    progress->setModal(true);
+    progress->setWindowFlag(Qt::FramelessWindowHint);
+    auto *bar = new QProgressBar(progress);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(160);
+    (new QVBoxLayout(progress))->addWidget(bar);
+    progress->open();
+    auto fetch = [](QPointer<SalesView> view, QPointer<QDialog> progress, SaleRow sale) -> QCoro::Task<void> {
         DesktopVentasSyncService *engine = view->m_context.engines().sales();
-        std::shared_ptr<CorvaneApiService> api = engine->apiService();
+        std::shared_ptr<CorvaneApiService> api = engine ? engine->apiService() : std::make_shared<CorvaneApiService>();
         std::optional<Venta> copy;
+        std::optional<QString> failure;
         try {
             if (!sale.id)
-                throw std::runtime_error("la venta no tiene id de la plataforma");
+                throw Failure(QStringLiteral("la venta no tiene id de la plataforma"));
             copy = co_await api->getVentaById(*sale.id, Preferences::sucursalId());
-        } catch (const std::exception &e) {
-            if (view)
-                view->m_context.messages().danger(QStringLiteral("Error al obtener detalles: ") +
-                                                  QString::fromUtf8(e.what()));
-            co_return;
+        } catch (...) {
+            failure = failureText(std::current_exception());
         }
         if (!view)
             co_return;
+        if (progress)
+            progress->deleteLater();
+        if (failure) {
+            view->m_context.messages().danger(QStringLiteral("Error al obtener detalles: ") + *failure);
+            co_return;
+        }
         if (!copy) {
             view->m_context.messages().showCustomSnackBar(
                 QStringLiteral("No se pudieron cargar los detalles de la venta"), true);
@@ -303,7 +470,7 @@ void SalesView::showDetails(int row) {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     };
-    startDetached(fetch(QPointer<SalesView>(this), sale), kTitle);
+    startDetached(fetch(QPointer<SalesView>(this), QPointer<QDialog>(progress), sale), kTitle);
 }
 
 } // namespace corvane

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "state/sales_header_model.h"
+
+#include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QTableView;
@@ -11,13 +15,17 @@ namespace corvane {
 class AppContext;
 class ChoiceDropdown;
 class DateFormField;
+class KitButton;
+class SalesHeaderActions;
 class SalesPageState;
+class SyncInfoDialog;
 class SalesTableModel;
 class TextFormField;
 
-// The sales page: the header (folio sync, sync now, refresh, filters), the filter panel, the
-// page bar and the table of the local sales, in the page scaffold. Its rows' menu opens the
-// detail and log dialogs; a held sale's log dialog offers its release.
+// The sales page: the header (folio sync, sync now, refresh, filters, the synchronisation
+// menu), the filter panel, the page bar and the table of the local sales, in the page
+// scaffold. The header is redrawn from the settings rows, the mode and the panel's state. Its
+// rows' menu opens the detail and log dialogs; a held sale's log dialog offers its release.
 class SalesView : public QWidget {
     Q_OBJECT
 public:
@@ -32,20 +40,38 @@ public:
     DateFormField *startField() const { return m_start; }
     DateFormField *endField() const { return m_end; }
 
+    const SalesHeaderView &header() const { return m_header; }
+    KitButton *headerButton(const QString &tag) const;
+    SyncInfoDialog *infoDialog() const;
+
     void showFilters(bool shown);
     void showDetails(int row);
     void showLogs(int row);
+    void runMenuEntry(SyncMenuEntry entry);
+
+signals:
+    void headerRebuilt();
 
 private:
     void refresh();
     void reload();
+    void takeSearchText();
+    void updateDateRanges();
+    void rebuildHeader();
+    void openMenu();
+    void showSyncInfo();
     QWidget *buildHeader();
     QWidget *buildFilters();
     QWidget *buildPageBar();
 
     AppContext &m_context;
     SalesPageState *m_state;
+    SalesHeaderActions *m_actions;
     SalesTableModel *m_model;
+    SalesHeaderView m_header;
+    QWidget *m_controls = nullptr;
+    QHBoxLayout *m_controlLayout = nullptr;
+    QPointer<SyncInfoDialog> m_info;
     QTableView *m_table = nullptr;
     QStackedWidget *m_tableArea = nullptr;
     QWidget *m_filters = nullptr;

@@ -139,7 +139,7 @@ TEST(ArticleHeaderTest, ActionsFollowTheState) {
 // The information dialog's lines in both modes.
 TEST(ArticleHeaderTest, SyncInfoLines) {
     const QDateTime last(QDate(2024, 3, 5), QTime(14, 7, 9));
-    using S = ArticlePageActions::ServiceState;
+    using S = SyncInfoLines::ServiceState;
     const SyncInfoLine freq15{
         QStringLiteral(
             "Frecuencia: Cada 15 minutos\nSolo mientras app esté abierta (desktop)\nSolo con conexión a internet"),
@@ -161,30 +161,30 @@ TEST(ArticleHeaderTest, SyncInfoLines) {
     };
     const QList<Case> cases = {
         {"no previous pass, row off",
-         ArticlePageActions::inAppInfo(std::nullopt, 15, false),
+         SyncInfoLines::articles(std::nullopt, 15, false),
          {{QStringLiteral("No hay sincronización previa"), Tone::muted, 14, false}, disabled, freq15}},
         {"previous pass, row on",
-         ArticlePageActions::inAppInfo(last, 15, true),
+         SyncInfoLines::articles(last, 15, true),
          {lastLine, {QStringLiteral("Próxima sincronización:\n05/03/2024 14:22:09"), Tone::green, 14, true}, freq15}},
         {"previous pass, row off",
-         ArticlePageActions::inAppInfo(last, 15, false),
+         SyncInfoLines::articles(last, 15, false),
          {lastLine,
           {QStringLiteral("Próxima sincronización:\n05/03/2024 14:22:09"), Tone::muted, 14, true},
           disabled,
           freq15}},
         {"service loading",
-         ArticlePageActions::serviceInfo(S::loading),
+         SyncInfoLines::service(S::loading),
          {managed, {QStringLiteral("Obteniendo estado del servicio..."), Tone::muted, 12, false}, serviceFreq}},
         {"service failed",
-         ArticlePageActions::serviceInfo(S::failed),
+         SyncInfoLines::service(S::failed),
          {managed, {QStringLiteral("Error al obtener el estado del servicio."), Tone::red, 12, false}, serviceFreq}},
         {"service active",
-         ArticlePageActions::serviceInfo(S::active),
+         SyncInfoLines::service(S::active),
          {managed,
           {QStringLiteral("El servicio de sincronización está activo."), Tone::green, 12, false},
           serviceFreq}},
         {"service inactive",
-         ArticlePageActions::serviceInfo(S::inactive),
+         SyncInfoLines::service(S::inactive),
          {managed,
           {QStringLiteral("El servicio de sincronización está inactivo."), Tone::orange, 12, false},
           serviceFreq}},
