@@ -2,7 +2,6 @@
 
 #include "core/preferences/preferences.h"
 #include "platform/session_token.h"
-#include "state/engine_wiring.h"
 #include "state/login_form.h"
 #include "state/settings_rows.h"
 #include "state/sync_bar_actions.h"
@@ -193,8 +192,7 @@ TEST_F(ShellTest, RailSwitchesPagesAndOpensOnSettings) {
         bool newPage;
         QByteArray pageClass;
     };
-    // Without stores handed over there is no sales engine and the sales entry shows its title card.
-    const QByteArray salesPage = context().engines().sales() ? "corvane::SalesView" : "corvane::BaseView";
+    const QByteArray salesPage = "corvane::SalesView";
     const QList<Step> steps = {
         {"tap Ventas", [&] { tap(rail->pageEntries().at(1)); }, QStringLiteral("/ventas"), 1, true, salesPage},
         {"tap Ventas again keeps the page", [&] { tap(rail->pageEntries().at(1)); }, QStringLiteral("/ventas"), 1,
