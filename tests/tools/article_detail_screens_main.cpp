@@ -137,8 +137,8 @@ int main(int argc, char **argv) {
         price.precioActual = 112.5;
         shot(context, host,
              {registered, false, true, false, false,
-              ArticleDetailStatus{{}, QStringLiteral("Sincronización de precios del artículo completada"),
-                                  SnackBarType::success, {}},
+              ArticleDetailStatus{
+                  {}, QStringLiteral("Sincronización de precios del artículo completada"), SnackBarType::success, {}},
               price},
              folder, QStringLiteral("article_detail_price_result.png"), 520);
 
@@ -157,8 +157,8 @@ int main(int argc, char **argv) {
                                       image(QStringLiteral("https://img.invalid/c.png"), std::nullopt)};
         shot(context, host,
              {registered, false, false, false, true,
-              ArticleDetailStatus{{}, QStringLiteral("Sincronización de imágenes del artículo completada"),
-                                  SnackBarType::success, {}},
+              ArticleDetailStatus{
+                  {}, QStringLiteral("Sincronización de imágenes del artículo completada"), SnackBarType::success, {}},
               images},
              folder, QStringLiteral("article_detail_images_result.png"), 560);
 

@@ -182,8 +182,7 @@ QCoro::Task<void> ArticleDetailDialog::save() {
     const FlujoProvider flow = m_flow;
     m_model.setBusy(true);
     rebuildHeader();
-    const std::optional<Articulo> saved =
-        co_await context.articleRegistration().saveArtERP(m_model.kept(), m_service);
+    const std::optional<Articulo> saved = co_await context.articleRegistration().saveArtERP(m_model.kept(), m_service);
     // The list changed whether or not the dialog is still shown.
     if (saved)
         context.articles().refresh(flow);
@@ -319,8 +318,8 @@ QWidget *ArticleDetailDialog::sectionWidget(const ArticleDetailSection &s) {
         for (const auto &[color, label] : marks) {
             QColor fill = color;
             fill.setAlphaF(0.3f);
-            actions << ToolsUi::statusIndicator(fill,
-                                                {.compact = compact, .foregroundColor = QColor(Qt::white), .text = label});
+            actions << ToolsUi::statusIndicator(
+                fill, {.compact = compact, .foregroundColor = QColor(Qt::white), .text = label});
         }
     }
     QWidget *box = Parts::detailSection(s.title, rows, actions);
@@ -343,8 +342,7 @@ void ArticleDetailDialog::rebuildBody() {
         column->addWidget(new TempleProgressIndicator, 0, Qt::AlignHCenter);
         break;
     case ArticleDetailModel::Body::error:
-        column->addWidget(new MessageErrorScroll(ArticleDetailModel::kLoadError, m_model.error()), 0,
-                          Qt::AlignCenter);
+        column->addWidget(new MessageErrorScroll(ArticleDetailModel::kLoadError, m_model.error()), 0, Qt::AlignCenter);
         break;
     case ArticleDetailModel::Body::sections:
         if (const std::optional<ArticleDetailStatus> status = m_model.status())

@@ -156,8 +156,8 @@ ArticleImageTile ArticleDetailModel::tile(const Imagen *imagen, int gap, bool to
 std::vector<ArticleDetailSection> ArticleDetailModel::rescuedSections() const {
     const Articulo &a = m_in.row;
     return {rowsSection(QStringLiteral("Detalles generales"),
-                        {line(QStringLiteral("Nombre"), orDash(a.nombre)), line(QStringLiteral("Clave"), orDash(a.clave)),
-                         line(QStringLiteral("SKU"), orDash(a.sku)),
+                        {line(QStringLiteral("Nombre"), orDash(a.nombre)),
+                         line(QStringLiteral("Clave"), orDash(a.clave)), line(QStringLiteral("SKU"), orDash(a.sku)),
                          line(QStringLiteral("Descripción"), orDash(a.descripcion)),
                          line(QStringLiteral("Fecha creación"), rescuedDate(a.fechaRegistro)),
                          line(QStringLiteral("Fecha eliminación"), rescuedDate(a.fechaActualizacion))})};
@@ -165,10 +165,10 @@ std::vector<ArticleDetailSection> ArticleDetailModel::rescuedSections() const {
 
 ArticleDetailSection ArticleDetailModel::general() const {
     const Articulo &a = m_in.row;
-    ArticleDetailSection s = rowsSection(
-        QStringLiteral("Información General"),
-        {line(QStringLiteral("Clave"), orDash(a.clave)), line(QStringLiteral("SKU"), orDash(a.sku)),
-         line(QStringLiteral("Nombre"), orDash(a.nombre))});
+    ArticleDetailSection s =
+        rowsSection(QStringLiteral("Información General"),
+                    {line(QStringLiteral("Clave"), orDash(a.clave)), line(QStringLiteral("SKU"), orDash(a.sku)),
+                     line(QStringLiteral("Nombre"), orDash(a.nombre))});
     if (a.esNuevo) {
         s.rows.push_back(line(QStringLiteral("Descripción"), m_detail ? orDash(m_detail->descripcion) : kDash));
         s.catalogs = true;
@@ -265,7 +265,8 @@ std::vector<ArticleDetailSection> ArticleDetailModel::sections() const {
             ArticleDetailSection stock = rowsSection(QStringLiteral("Lista de existencias"));
             for (const ExistenciaPublicacion &e : *a.existenciaPublicaciones) {
                 const bool named = e.claveAlmacen && !e.claveAlmacen->isEmpty();
-                stock.rows.push_back(line(QStringLiteral("Clave Almacén"), named ? *e.claveAlmacen : kDefaultWarehouse));
+                stock.rows.push_back(
+                    line(QStringLiteral("Clave Almacén"), named ? *e.claveAlmacen : kDefaultWarehouse));
                 stock.rows.push_back(line(QStringLiteral("Existencias"), units(e.existencia)));
             }
             out.push_back(stock);

@@ -140,12 +140,11 @@ QWidget *ArticleDialogParts::card(const QColor &color, OutlineIcon icon, int ico
 QWidget *ArticleDialogParts::statusMessage(const QString &message, SnackBarType type, const QString &detail,
                                            const QString &title) {
     const QColor color = statusColor(type);
-    QWidget *box = card(
-        color, statusIcon(type), 24,
-        {text(title, QStringLiteral("color: %1; font-size: 14pt; font-weight: 700;").arg(color.name())),
-         text(message, QStringLiteral("color: %1; font-size: 12pt;").arg(rgba(Qt::white, 0.7))),
-         text(detail, QStringLiteral("color: white; font-size: 13pt; font-weight: 600;"))},
-        16);
+    QWidget *box = card(color, statusIcon(type), 24,
+                        {text(title, QStringLiteral("color: %1; font-size: 14pt; font-weight: 700;").arg(color.name())),
+                         text(message, QStringLiteral("color: %1; font-size: 12pt;").arg(rgba(Qt::white, 0.7))),
+                         text(detail, QStringLiteral("color: white; font-size: 13pt; font-weight: 600;"))},
+                        16);
     box->setObjectName(QStringLiteral("statusCard"));
     box->setStyleSheet(box->styleSheet().replace(QStringLiteral("#card"), QStringLiteral("#statusCard")));
     return box;

@@ -66,12 +66,21 @@ TEST(ArticleDetailModelTest, TitleButtonAndIconByMode) {
         {"register", {article(true)}, "Registrar Artículo", Model::Button::save, OutlineIcon::add},
         {"register a package", {article(true, true)}, "Registrar Artículo", Model::Button::save, OutlineIcon::cart},
         {"details", {article(false)}, "Detalle del Artículo", Model::Button::none, OutlineIcon::tag},
-        {"details of a package", {article(false, true)}, "Detalle del Artículo", Model::Button::none,
+        {"details of a package",
+         {article(false, true)},
+         "Detalle del Artículo",
+         Model::Button::none,
          OutlineIcon::store},
-        {"assign a new article", {article(true), true}, "Detalle del Artículo - Asignar a Sync Parcial",
-         Model::Button::none, OutlineIcon::add},
-        {"assign a package", {article(true, true), true}, "Detalle del Paquete - Asignar a Sync Parcial",
-         Model::Button::none, OutlineIcon::cart},
+        {"assign a new article",
+         {article(true), true},
+         "Detalle del Artículo - Asignar a Sync Parcial",
+         Model::Button::none,
+         OutlineIcon::add},
+        {"assign a package",
+         {article(true, true), true},
+         "Detalle del Paquete - Asignar a Sync Parcial",
+         Model::Button::none,
+         OutlineIcon::cart},
         {"price", pushed(false, true, false, false), "Actualizar Precio del Artículo", Model::Button::none,
          OutlineIcon::sync},
         {"price of a package", pushed(true, true, false, false), "Actualizar Precio del Paquete", Model::Button::none,
@@ -84,8 +93,11 @@ TEST(ArticleDetailModelTest, TitleButtonAndIconByMode) {
          OutlineIcon::image},
         {"images of a package", pushed(true, false, false, true), "Actualizar Imágenes del Paquete",
          Model::Button::none, OutlineIcon::image},
-        {"rescued, new and from the picker", {article(true, true, true), true}, "Detalles Rescatados del Artículo",
-         Model::Button::remove, OutlineIcon::trash},
+        {"rescued, new and from the picker",
+         {article(true, true, true), true},
+         "Detalles Rescatados del Artículo",
+         Model::Button::remove,
+         OutlineIcon::trash},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,13 +140,12 @@ TEST(ArticleDetailModelTest, RegisterSectionsAndTheirRows) {
     EXPECT_TRUE(section(s, "Impuestos")->rows.empty());
     EXPECT_TRUE(section(s, "Articulos del Paquete")->rows.empty());
     EXPECT_TRUE(section(s, "Información General")->catalogs);
-    EXPECT_EQ(section(s, "Información General")->rows,
-              (std::vector<Row>{row("Clave", "A-1"), row("SKU", "SKU-1"), row("Nombre", "Taza"),
-                                row("Descripción", "-")}));
-    EXPECT_EQ(section(s, "Lista de precios")->rows, (std::vector<Row>{row("Clave", "GENERAL"),
-                                                                      row("Precio ", "$149.90"),
-                                                                      row("Clave", "MAYOREO"),
-                                                                      row("Precio ", "$0.00")}));
+    EXPECT_EQ(
+        section(s, "Información General")->rows,
+        (std::vector<Row>{row("Clave", "A-1"), row("SKU", "SKU-1"), row("Nombre", "Taza"), row("Descripción", "-")}));
+    EXPECT_EQ(section(s, "Lista de precios")->rows,
+              (std::vector<Row>{row("Clave", "GENERAL"), row("Precio ", "$149.90"), row("Clave", "MAYOREO"),
+                                row("Precio ", "$0.00")}));
     EXPECT_EQ(section(s, "Lista de existencias")->rows,
               (std::vector<Row>{row("Clave Almacén", "DEFAULT"), row("Existencias", "4.0 uds."),
                                 row("Clave Almacén", "ALM-2"), row("Existencias", "0.0 uds.")}));
@@ -180,11 +191,11 @@ TEST(ArticleDetailModelTest, RegisterSectionsAndTheirRows) {
               (std::vector<Row>{row("Clave", "002"), row("Nombre", "IVA"), row("Porcentaje", "16.0000 %"),
                                 row("Tipo de Factor", "Tasa"), row("Clave", "-", true), row("Nombre", "-"),
                                 row("Porcentaje", "0.00 %"), row("Tipo de Factor", "-")}));
-    EXPECT_EQ(section(s, "Articulos del Paquete")->rows,
-              (std::vector<Row>{row("Nombre", "Taza"), row("Clave", "A-1"), row("SKU", "SKU-1"),
-                                row("Descripción", "-"), row("Cantidad", "2.0 uds."), row("Nombre", "-", true),
-                                row("Clave", "-"), row("SKU", "-"), row("Descripción", "-"),
-                                row("Cantidad", "0.0 uds.")}));
+    EXPECT_EQ(
+        section(s, "Articulos del Paquete")->rows,
+        (std::vector<Row>{row("Nombre", "Taza"), row("Clave", "A-1"), row("SKU", "SKU-1"), row("Descripción", "-"),
+                          row("Cantidad", "2.0 uds."), row("Nombre", "-", true), row("Clave", "-"), row("SKU", "-"),
+                          row("Descripción", "-"), row("Cantidad", "0.0 uds.")}));
 
     // A registered article shows its base data instead, and neither tags nor taxes.
     Model details({article(false)});
@@ -224,9 +235,9 @@ TEST(ArticleDetailModelTest, PushResults) {
     EXPECT_EQ(price.status()->message, QStringLiteral("No hay cambios en el precio"));
     EXPECT_EQ(price.status()->detail, QStringLiteral("Clave: A-1"));
     EXPECT_EQ(titles(price.sections()), QStringList{"Lista de precios"});
-    EXPECT_EQ(price.sections()[0].rows,
-              (std::vector<Row>{row("Clave", "GENERAL"), row("Precio Actual", "$100.00"),
-                                {"Precio Anterior.", "$100.00", "=  0.0", orange, false}}));
+    EXPECT_EQ(price.sections()[0].rows, (std::vector<Row>{row("Clave", "GENERAL"),
+                                                          row("Precio Actual", "$100.00"),
+                                                          {"Precio Anterior.", "$100.00", "=  0.0", orange, false}}));
     price.setDetail(article(false)); // no price entries
     EXPECT_EQ(price.sections()[0].rows[0], row("Clave", "-"));
 
@@ -234,7 +245,8 @@ TEST(ArticleDetailModelTest, PushResults) {
     stock.setDetail(std::nullopt);
     EXPECT_EQ(titles(stock.sections()), (QStringList{"Lista de existencias", "Articulos del Paquete"}));
     EXPECT_EQ(stock.sections()[0].rows,
-              (std::vector<Row>{row("Clave Almacén", "DEFAULT"), row("Existencias Actual", "12.0 uds."),
+              (std::vector<Row>{row("Clave Almacén", "DEFAULT"),
+                                row("Existencias Actual", "12.0 uds."),
                                 {"Existencias Anterior", "7.0 uds.", "+ 5.0", green, false}}));
 
     Articulo withImages = platform;
@@ -255,9 +267,8 @@ TEST(ArticleDetailModelTest, PushResults) {
         double opacity;
         int gap;
     };
-    const std::vector<Tile> expected{{AppColors::canvasColor, 1.0, 10},
-                                     {AppColors::successColor, 0.6, 10},
-                                     {AppColors::errorColor, 0.6, 0}};
+    const std::vector<Tile> expected{
+        {AppColors::canvasColor, 1.0, 10}, {AppColors::successColor, 0.6, 10}, {AppColors::errorColor, 0.6, 0}};
     ASSERT_EQ(s[0].images.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -279,10 +290,10 @@ TEST(ArticleDetailModelTest, RescuedRows) {
     Model m({a});
     EXPECT_EQ(m.body(), Model::Body::sections);
     ASSERT_EQ(titles(m.sections()), QStringList{"Detalles generales"});
-    EXPECT_EQ(m.sections()[0].rows,
-              (std::vector<Row>{row("Nombre", "Taza"), row("Clave", "A-1"), row("SKU", "SKU-1"),
-                                row("Descripción", "-"), row("Fecha creación", "2024-03-05 14:07:09.000"),
-                                row("Fecha eliminación", "-")}));
+    EXPECT_EQ(
+        m.sections()[0].rows,
+        (std::vector<Row>{row("Nombre", "Taza"), row("Clave", "A-1"), row("SKU", "SKU-1"), row("Descripción", "-"),
+                          row("Fecha creación", "2024-03-05 14:07:09.000"), row("Fecha eliminación", "-")}));
     EXPECT_EQ(Model::rescuedDate(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 450))),
               QStringLiteral("2024-12-31 23:59:59.450"));
 }
@@ -330,8 +341,8 @@ TEST_F(ArticleDetailDialogTest, GuardarRegistersOrStaysOpen) {
     platform.failAlways("GET", QStringLiteral("/Articulos"), PlatformFault::status(503));
     std::unique_ptr<ArticleDetailDialog> dialog = open(erpArticle(ErpFixture::kPlain));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Registrar Artículo"));
-    EXPECT_EQ(sectionTitles(*dialog), (QStringList{"Información General", "Etiquetas", "Impuestos",
-                                                   "Lista de precios", "Lista de existencias"}));
+    EXPECT_EQ(sectionTitles(*dialog), (QStringList{"Información General", "Etiquetas", "Impuestos", "Lista de precios",
+                                                   "Lista de existencias"}));
     ASSERT_TRUE(dialog->model().kept().has_value());
     ASSERT_NE(dialog->headerButton(), nullptr);
     dialog->pressHeaderButton();
@@ -378,6 +389,33 @@ TEST_F(ArticleDetailDialogTest, EliminarClosesAndReloadsOnlyOnSuccess) {
     }
 }
 
+// A price push from the row menu marks the price entries busy while it runs, reloads the list on
+// success and opens its result: the status card and the price rows.
+TEST_F(ArticleDetailDialogTest, APushOpensItsResult) {
+    platform.putArticulo(Json{{"clave", ErpFixture::kPlain.toStdString()}, {"nombre", "Café"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context().erp().current() != nullptr; }, 30000));
+    ArticleRowActions rowActions(context(), FlujoProvider::queryArticles, &host);
+    QList<std::pair<bool, bool>> flags;
+    QObject::connect(&rowActions, &ArticleRowActions::syncingChanged, [&flags](bool price, bool stock) {
+        flags.append({price, stock});
+    });
+    Articulo row = article(false);
+    row.clave = ErpFixture::kPlain;
+    await(rowActions.push(row, TypeArticleSync::prices));
+    EXPECT_EQ(flags, (QList<std::pair<bool, bool>>{{true, false}, {false, false}}));
+    EXPECT_EQ(reloads, 1);
+    auto *dialog = qobject_cast<ArticleDetailDialog *>(rowActions.openDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Actualizar Precio del Artículo"));
+    ASSERT_TRUE(dialog->model().status().has_value());
+    EXPECT_EQ(dialog->model().status()->message, QStringLiteral("Sincronización de precios del artículo completada"));
+    EXPECT_EQ(dialog->model().status()->type, SnackBarType::success);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->settled(); }, 30000));
+    EXPECT_EQ(sectionTitles(*dialog), QStringList{"Lista de precios"});
+    EXPECT_EQ(dialog->headerButton(), nullptr);
+    dialog->close();
+}
+
 // The row menu's details entries open the dialog in the row's mode.
 TEST_F(ArticleDetailDialogTest, RowMenuOpensTheDetails) {
     ArticleRowActions rowActions(context(), FlujoProvider::queryArticles, &host);
@@ -386,10 +424,10 @@ TEST_F(ArticleDetailDialogTest, RowMenuOpensTheDetails) {
         ArticleRowAction action;
         QString title;
     };
-    for (const Case &c : {Case{article(false), ArticleRowAction::details, "Detalle del Artículo"},
-                          Case{article(true), ArticleRowAction::registerArticle, "Registrar Artículo"},
-                          Case{article(false, false, true), ArticleRowAction::rescuedDetails,
-                               "Detalles Rescatados del Artículo"}}) {
+    for (const Case &c :
+         {Case{article(false), ArticleRowAction::details, "Detalle del Artículo"},
+          Case{article(true), ArticleRowAction::registerArticle, "Registrar Artículo"},
+          Case{article(false, false, true), ArticleRowAction::rescuedDetails, "Detalles Rescatados del Artículo"}}) {
         SCOPED_TRACE(c.title.toStdString());
         ASSERT_TRUE(rowActions.run(c.row, c.action));
         auto *dialog = qobject_cast<ArticleDetailDialog *>(rowActions.openDialog());
