@@ -241,6 +241,7 @@ void ArticleDetailDialog::rebuildHeader() {
     QWidget *header = Parts::header(m_model.icon(), 32, m_model.title(), m_model.keyLine(), trailing);
     if (m_header) {
         m_outer->replaceWidget(m_header, header);
+        header->show();
         m_header->hide();
         m_header->deleteLater();
     } else {
@@ -355,6 +356,7 @@ void ArticleDetailDialog::rebuildBody() {
     scroll->setWidget(inner);
     if (m_body) {
         m_outer->replaceWidget(m_body, scroll);
+        scroll->show();
         m_body->hide();
         m_body->deleteLater();
     } else {

@@ -1,7 +1,9 @@
 #include "state/articles/article_state_fixture.h"
 
+#include "state/article_actions.h"
 #include "state/article_list.h"
 #include "state/article_registration.h"
+#include "state/erp_service.h"
 #include "ui/articles/article_detail_dialog.h"
 #include "ui/articles/article_detail_model.h"
 #include "ui/articles/article_row_actions.h"
@@ -11,6 +13,16 @@
 
 #include <QLabel>
 #include <QTest>
+
+namespace corvane {
+
+// Rows read as text in the failures.
+void PrintTo(const ArticleDetailRow &r, std::ostream *os) {
+    *os << r.label.toStdString() << "=" << r.value.toStdString() << (r.badge.isEmpty() ? "" : " [")
+        << r.badge.toStdString() << (r.badge.isEmpty() ? "" : "]") << (r.dividerBefore ? " (divider)" : "");
+}
+
+} // namespace corvane
 
 namespace corvane::test {
 namespace {
@@ -166,6 +178,7 @@ TEST(ArticleDetailModelTest, RegisterSectionsAndTheirRows) {
     image.urlImagen = QStringLiteral("https://img.example.com/1.png");
     detail.imagenes = std::vector{image, Imagen{}};
     Articulo component = article(false);
+    component.descripcion = QStringLiteral("Barro");
     component.cantidadPaquete = 2;
     detail.articulosPaquete = std::vector{component, Articulo{}};
     m.setDetail(detail);
@@ -193,9 +206,9 @@ TEST(ArticleDetailModelTest, RegisterSectionsAndTheirRows) {
                                 row("Porcentaje", "0.00 %"), row("Tipo de Factor", "-")}));
     EXPECT_EQ(
         section(s, "Articulos del Paquete")->rows,
-        (std::vector<Row>{row("Nombre", "Taza"), row("Clave", "A-1"), row("SKU", "SKU-1"), row("Descripción", "-"),
+        (std::vector<Row>{row("Nombre", "Taza"), row("Clave", "A-1"), row("SKU", "SKU-1"), row("Descripción", "Barro"),
                           row("Cantidad", "2.0 uds."), row("Nombre", "-", true), row("Clave", "-"), row("SKU", "-"),
-                          row("Descripción", "-"), row("Cantidad", "0.0 uds.")}));
+                          row("Descripción", ""), row("Cantidad", "0.0 uds.")}));
 
     // A registered article shows its base data instead, and neither tags nor taxes.
     Model details({article(false)});
@@ -341,8 +354,8 @@ TEST_F(ArticleDetailDialogTest, GuardarRegistersOrStaysOpen) {
     platform.failAlways("GET", QStringLiteral("/Articulos"), PlatformFault::status(503));
     std::unique_ptr<ArticleDetailDialog> dialog = open(erpArticle(ErpFixture::kPlain));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Registrar Artículo"));
-    EXPECT_EQ(sectionTitles(*dialog), (QStringList{"Información General", "Etiquetas", "Impuestos", "Lista de precios",
-                                                   "Lista de existencias"}));
+    EXPECT_EQ(sectionTitles(*dialog), (QStringList{"Información General", "Etiquetas", "Imagenes", "Impuestos",
+                                                   "Lista de precios", "Lista de existencias"}));
     ASSERT_TRUE(dialog->model().kept().has_value());
     ASSERT_NE(dialog->headerButton(), nullptr);
     dialog->pressHeaderButton();
