@@ -27,6 +27,8 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -53,13 +55,20 @@ void store(AppContext &context, const QString &nombre, const QString &valor) {
 }
 
 void shot(AppContext &context, QWidget &host, ArticleDetailModel::Inputs inputs, const QString &folder,
-          const QString &name, int height = 700) {
+          const QString &name, int height = 700, bool toEnd = false) {
     ArticleDetailDialog dialog(context, context.erp().current(), FlujoProvider::queryArticles, std::move(inputs),
                                &host);
     dialog.resize(680, height);
     dialog.show();
     settle([&] { return dialog.settled(); });
     settle([] { return false; }, 400);
+    if (toEnd) {
+        // The last sections (a package's components) in view.
+        for (QScrollArea *area : dialog.findChildren<QScrollArea *>())
+            if (area->isVisible() && area->height() > 200)
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        settle([] { return false; }, 100);
+    }
     const QString path = QDir(folder).filePath(name);
     if (!dialog.grab().save(path))
         std::fprintf(stderr, "no se pudo guardar %s\n", qPrintable(path));
@@ -130,7 +139,7 @@ int main(int argc, char **argv) {
         shot(context, host, {registered}, folder, QStringLiteral("article_detail_details.png"));
 
         Articulo package = fromErp(test::ErpFixture::kPackage);
-        shot(context, host, {package}, folder, QStringLiteral("article_detail_package.png"));
+        shot(context, host, {package}, folder, QStringLiteral("article_detail_package.png"), 700, true);
 
         Articulo price = registered;
         price.precioAnterior = 100;

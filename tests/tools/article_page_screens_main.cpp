@@ -162,6 +162,8 @@ void filterShot(const QString &folder) {
     frame.resize(1080, 300);
     frame.show();
     settle([panel] { return panel->listsSettled(); });
+    // As tall as its groups need at this width (they wrap to a second row when narrow).
+    frame.resize(1080, std::max(300, frame.heightForWidth(1080)));
     panel->press(ArticleFilterChoices::Group::favorito, QStringLiteral("Si"));
     panel->press(ArticleFilterChoices::Group::existencias, QStringLiteral("Negativa"));
     settle([] { return false; }, 300);

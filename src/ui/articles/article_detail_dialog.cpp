@@ -240,7 +240,7 @@ void ArticleDetailDialog::rebuildHeader() {
     trailing << closeButton;
     QWidget *header = Parts::header(m_model.icon(), 32, m_model.title(), m_model.keyLine(), trailing);
     if (m_header) {
-        m_outer->replaceWidget(m_header, header);
+        delete m_outer->replaceWidget(m_header, header);
         header->show();
         m_header->hide();
         m_header->deleteLater();
@@ -355,7 +355,7 @@ void ArticleDetailDialog::rebuildBody() {
     column->addStretch(1);
     scroll->setWidget(inner);
     if (m_body) {
-        m_outer->replaceWidget(m_body, scroll);
+        delete m_outer->replaceWidget(m_body, scroll);
         scroll->show();
         m_body->hide();
         m_body->deleteLater();

@@ -73,10 +73,10 @@ QWidget *ArticleDialogParts::header(OutlineIcon icon, int iconSize, const QStrin
     row->addWidget(iconLabel(icon, iconSize, Qt::white, strip));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *titleLabel = text(title, QStringLiteral("color: white; font-size: 16pt; font-weight: 600;"));
+    QLabel *titleLabel = text(title, QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titles->addWidget(titleLabel);
-    titles->addWidget(text(keyLine, QStringLiteral("color: %1; font-size: 12pt;").arg(rgba(Qt::white, 0.7))));
+    titles->addWidget(text(keyLine, QStringLiteral("color: %1; font-size: 12px;").arg(rgba(Qt::white, 0.7))));
     row->addLayout(titles, 1);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
@@ -104,7 +104,7 @@ QWidget *ArticleDialogParts::detailSection(const QString &title, const QList<QWi
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
     head->setSpacing(5);
-    QLabel *titleLabel = text(title, QStringLiteral("color: white; font-size: 14pt; font-weight: 700;"));
+    QLabel *titleLabel = text(title, QStringLiteral("color: white; font-size: 14px; font-weight: 700;"));
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     head->addWidget(titleLabel, 1);
     for (QWidget *a : actions)
@@ -141,9 +141,9 @@ QWidget *ArticleDialogParts::statusMessage(const QString &message, SnackBarType 
                                            const QString &title) {
     const QColor color = statusColor(type);
     QWidget *box = card(color, statusIcon(type), 24,
-                        {text(title, QStringLiteral("color: %1; font-size: 14pt; font-weight: 700;").arg(color.name())),
-                         text(message, QStringLiteral("color: %1; font-size: 12pt;").arg(rgba(Qt::white, 0.7))),
-                         text(detail, QStringLiteral("color: white; font-size: 13pt; font-weight: 600;"))},
+                        {text(title, QStringLiteral("color: %1; font-size: 14px; font-weight: 700;").arg(color.name())),
+                         text(message, QStringLiteral("color: %1; font-size: 12px;").arg(rgba(Qt::white, 0.7))),
+                         text(detail, QStringLiteral("color: white; font-size: 13px; font-weight: 600;"))},
                         16);
     box->setObjectName(QStringLiteral("statusCard"));
     box->setStyleSheet(box->styleSheet().replace(QStringLiteral("#card"), QStringLiteral("#statusCard")));
@@ -168,7 +168,8 @@ QWidget *ArticleDialogParts::infoRow(const QString &label, const QString &value,
         QLabel *shown = text(value, QStringLiteral("color: white;"));
         shown->setObjectName(QStringLiteral("infoValue"));
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(shown, 0, Qt::AlignTop);
+        // Alone, the value takes the row's width; before a badge it keeps its own.
+        layout->addWidget(shown, badge.isEmpty() && suffix.isEmpty() ? 1 : 0, Qt::AlignTop);
     }
     if (!badge.isEmpty()) {
         auto *pill = new QLabel(badge);
@@ -180,7 +181,8 @@ QWidget *ArticleDialogParts::infoRow(const QString &label, const QString &value,
     }
     if (!suffix.isEmpty())
         layout->addWidget(text(suffix, QStringLiteral("color: white;")), 0, Qt::AlignTop);
-    layout->addStretch(1);
+    if (!badge.isEmpty() || !suffix.isEmpty() || value.isEmpty())
+        layout->addStretch(1);
     return row;
 }
 

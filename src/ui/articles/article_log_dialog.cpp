@@ -93,7 +93,7 @@ ArticleLogDialog::ArticleLogDialog(const Articulo &articulo, QWidget *parent)
                                            articulo.esNuevo ? SnackBarType::danger : SnackBarType::success,
                                            m_texts.keyLine, m_texts.statusTitle));
     column->addSpacing(20);
-    const QString sectionTitle = QStringLiteral("color: white; font-size: 14pt; font-weight: 700;");
+    const QString sectionTitle = QStringLiteral("color: white; font-size: 14px; font-weight: 700;");
     if (!entries.isEmpty()) {
         column->addWidget(text(QStringLiteral("Historial de Logs"), sectionTitle, body));
         column->addSpacing(12);
@@ -102,13 +102,13 @@ ArticleLogDialog::ArticleLogDialog(const Articulo &articulo, QWidget *parent)
             const QColor color = failed ? AppColors::errorColor : AppColors::successColor;
             column->addWidget(Parts::card(
                 color, failed ? OutlineIcon::block : OutlineIcon::check, 16,
-                {text(e.message, QStringLiteral("color: white; font-size: 12pt; font-weight: 500;"), nullptr)}, 12));
+                {text(e.message, QStringLiteral("color: white; font-size: 12px; font-weight: 500;"), nullptr)}, 12));
             column->addSpacing(12);
         }
     } else {
         column->addWidget(Parts::card(
             AppColors::alertColor, OutlineIcon::info, 20,
-            {text(m_texts.notice, QStringLiteral("color: %1; font-size: 12pt;").arg(rgba(Qt::white, 0.7)), nullptr)},
+            {text(m_texts.notice, QStringLiteral("color: %1; font-size: 12px;").arg(rgba(Qt::white, 0.7)), nullptr)},
             12));
     }
     column->addSpacing(20);

@@ -93,7 +93,7 @@ double KitButton::padSide() const {
     if (!m_look.showLabel || m_look.round)
         return m_look.padHor;
     // A label keeps clear of the rounded ends: half the corner radius at least.
-    const double height = 2 * m_look.padVer + contentHeight();
+    const double height = std::max(2 * m_look.padVer + contentHeight(), m_look.minimumSize.height());
     return std::max(m_look.padHor, std::min(m_look.radius, height / 2) / 2);
 }
 
