@@ -15,11 +15,13 @@
 #include "state/app_context.h"
 #include "state/app_stores.h"
 #include "state/erp_service.h"
+#include "state/settings_rows.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "support/erp_double.h"
 #include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_log_dialog.h"
+#include "ui/articles/article_page.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
 #include "ui/articles/article_picker_dialog.h"
@@ -181,6 +183,21 @@ void filterShot(const QString &folder) {
     save(*picker->dialog(), folder, QStringLiteral("article_picker_two_selected.png"));
     picker->dialog()->reject();
     settle([] { return false; }, 100);
+
+    // The page with its header's actions and the ERP double's first page.
+    store(context, QStringLiteral("LISTA_PRECIO_ERP"), QStringLiteral("1"));
+    QCoro::waitFor(context.settings().refresh());
+    QCoro::waitFor(context.erp().reload());
+    {
+        ArticlePage page(context);
+        page.resize(1080, 760);
+        page.show();
+        settle([&page] { return page.listSettled() && page.headerButton(QStringLiteral("sync_art")) != nullptr; },
+               20000);
+        settle([] { return false; }, 300);
+        save(page, folder, QStringLiteral("article_page_1080.png"));
+        settle([&page] { return page.listSettled(); });
+    }
 
     // The row menu's two confirmations.
     ArticleRowActions rowActions(context, FlujoProvider::querySyncParcialArticles, &host);
