@@ -7,7 +7,9 @@
 #include "ui/articles/article_detail_dialog.h"
 #include "ui/articles/article_detail_model.h"
 #include "ui/articles/article_row_actions.h"
+#include "ui/kit/app_text_label.h"
 #include "ui/kit/kit_button.h"
+#include "ui/kit/status_indicator.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/colors_helpers.h"
 
@@ -427,6 +429,47 @@ TEST_F(ArticleDetailDialogTest, APushOpensItsResult) {
     EXPECT_EQ(sectionTitles(*dialog), QStringList{"Lista de precios"});
     EXPECT_EQ(dialog->headerButton(), nullptr);
     dialog->close();
+}
+
+// An image push result draws one tile per image in its fill, and its legend beside the title:
+// with texts, or in a window narrower than 500 as squares with the texts as tooltips.
+TEST_F(ArticleDetailDialogTest, ImageResultTilesAndLegend) {
+    Articulo result = article(false);
+    Imagen present, fresh;
+    present.sincronizada = true;
+    present.urlImagen = QString();
+    fresh.sincronizada = false;
+    fresh.urlImagen = QString();
+    result.imagenes = std::vector{present, fresh, Imagen{}};
+    for (const int width : {1200, 420}) {
+        SCOPED_TRACE(width);
+        host.resize(width, 800);
+        Model::Inputs inputs{
+            article(false),
+            false,
+            false,
+            false,
+            true,
+            ArticleDetailStatus{{}, QStringLiteral("No hay cambios en las imágenes"), SnackBarType::info, {}},
+            result};
+        ArticleDetailDialog dialog(context(), nullptr, FlujoProvider::queryArticles, inputs, &host);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.settled(); }, 30000));
+        QStringList tips;
+        for (StatusIndicator *mark : dialog.findChildren<StatusIndicator *>()) {
+            EXPECT_EQ(mark->label() == nullptr, width < 500);
+            if (mark->label())
+                tips << mark->label()->text();
+            for (QWidget *w : mark->findChildren<QWidget *>())
+                if (!w->toolTip().isEmpty())
+                    tips << w->toolTip();
+        }
+        EXPECT_EQ(tips, (QStringList{"Nuevo", "Eliminado"}));
+        QList<QColor> fills;
+        for (QFrame *tile : dialog.findChildren<QFrame *>(QStringLiteral("imageTile")))
+            fills << tile->property("fill").value<QColor>();
+        EXPECT_EQ(fills, (QList<QColor>{AppColors::canvasColor, AppColors::successColor, AppColors::errorColor}));
+    }
 }
 
 // The row menu's details entries open the dialog in the row's mode.
