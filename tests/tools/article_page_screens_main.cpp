@@ -15,11 +15,13 @@
 #include "state/app_context.h"
 #include "state/app_stores.h"
 #include "state/erp_service.h"
+#include "state/settings_rows.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "support/erp_double.h"
 #include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_log_dialog.h"
+#include "ui/articles/article_page.h"
 #include "ui/articles/article_page_actions.h"
 #include "ui/articles/article_page_bar.h"
 #include "ui/articles/article_picker_dialog.h"
@@ -162,6 +164,8 @@ void filterShot(const QString &folder) {
     frame.resize(1080, 300);
     frame.show();
     settle([panel] { return panel->listsSettled(); });
+    // As tall as its groups need at this width (they wrap to a second row when narrow).
+    frame.resize(1080, std::max(300, frame.heightForWidth(1080)));
     panel->press(ArticleFilterChoices::Group::favorito, QStringLiteral("Si"));
     panel->press(ArticleFilterChoices::Group::existencias, QStringLiteral("Negativa"));
     settle([] { return false; }, 300);
@@ -179,6 +183,21 @@ void filterShot(const QString &folder) {
     save(*picker->dialog(), folder, QStringLiteral("article_picker_two_selected.png"));
     picker->dialog()->reject();
     settle([] { return false; }, 100);
+
+    // The page with its header's actions and the ERP double's first page.
+    store(context, QStringLiteral("LISTA_PRECIO_ERP"), QStringLiteral("1"));
+    QCoro::waitFor(context.settings().refresh());
+    QCoro::waitFor(context.erp().reload());
+    {
+        ArticlePage page(context);
+        page.resize(1080, 760);
+        page.show();
+        settle([&page] { return page.listSettled() && page.headerButton(QStringLiteral("sync_art")) != nullptr; },
+               20000);
+        settle([] { return false; }, 300);
+        save(page, folder, QStringLiteral("article_page_1080.png"));
+        settle([&page] { return page.listSettled(); });
+    }
 
     // The row menu's two confirmations.
     ArticleRowActions rowActions(context, FlujoProvider::querySyncParcialArticles, &host);

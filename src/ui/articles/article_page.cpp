@@ -85,6 +85,7 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     connect(m_table, &ArticleTableView::actionChosen, this, [this](int row, ArticleRowAction action) {
         m_rowActions->run(m_table->articleModel()->articleAt(row), action);
     });
+    connect(m_rowActions, &ArticleRowActions::syncingChanged, m_table->articleModel(), &ArticleTableModel::setSyncing);
     m_tableLayout->addWidget(m_table);
     m_view = new BaseView(context, {header, m_filterHolder, m_tableSection}, 2, BaseView::Alignment::start, this);
     auto *outer = new QVBoxLayout(this);

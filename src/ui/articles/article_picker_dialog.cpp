@@ -7,6 +7,7 @@
 #include "state/erp_service.h"
 #include "sync/job/start_detached.h"
 #include "ui/articles/article_filter_panel.h"
+#include "ui/articles/article_row_actions.h"
 #include "ui/articles/article_table_view.h"
 #include "ui/dialogs/custom_dialog.h"
 
@@ -59,6 +60,8 @@ void ArticlePickerDialog::open() {
     m_table = new ArticleTableView(new ArticleTableModel);
     m_table->setMinimumHeight(400);
     column->addWidget(m_table, 1);
+    connect(m_table, &ArticleTableView::detailsRequested, this,
+            [this](int row) { openDetails(m_table->articleModel()->articleAt(row)); });
     connect(m_table, &ArticleTableView::pickToggled, this,
             [this](int row, bool picked) { setPicked(m_table->articleModel()->articleAt(row), picked); });
 
@@ -88,6 +91,14 @@ void ArticlePickerDialog::open() {
     });
     m_dialog->open();
     reload();
+}
+
+ArticleDetailDialog *ArticlePickerDialog::openDetails(const Articulo &articulo) {
+    if (!m_dialog)
+        return nullptr;
+    if (!m_rowActions)
+        m_rowActions = new ArticleRowActions(m_context, FlujoProvider::queryArticles, m_dialog);
+    return m_rowActions->openDetails(articulo, true);
 }
 
 void ArticlePickerDialog::reload() {

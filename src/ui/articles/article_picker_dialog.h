@@ -11,7 +11,9 @@
 namespace corvane {
 
 class AppContext;
+class ArticleDetailDialog;
 class ArticleFilterPanel;
+class ArticleRowActions;
 class ArticleTableView;
 class CustomDialog;
 
@@ -37,6 +39,8 @@ public:
     void setPicked(const Articulo &articulo, bool picked);
     bool saving() const { return m_saving; }
     bool listSettled() const { return m_loadsRunning == 0; }
+    // The details dialog of a row's article, in its assign mode (the eye button of the row).
+    ArticleDetailDialog *openDetails(const Articulo &articulo);
     // Opens the picker (modal over the host); the object deletes itself when it closes.
     void open();
 
@@ -53,6 +57,7 @@ private:
     QPointer<CustomDialog> m_dialog;
     ArticleFilterPanel *m_filters = nullptr;
     ArticleTableView *m_table = nullptr;
+    QPointer<ArticleRowActions> m_rowActions;
     std::vector<Articulo> m_selection;
     bool m_saving = false;
     int m_loadsRunning = 0;

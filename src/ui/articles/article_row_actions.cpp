@@ -3,8 +3,11 @@
 #include "state/app_context.h"
 #include "state/article_actions.h"
 #include "state/article_list.h"
+#include "state/erp_service.h"
 #include "state/snackbar_service.h"
+#include "sync/job/exception_text.h"
 #include "sync/job/start_detached.h"
+#include "ui/articles/article_detail_dialog.h"
 #include "ui/articles/article_log_dialog.h"
 #include "ui/dialogs/custom_dialog.h"
 
@@ -73,10 +76,85 @@ bool ArticleRowActions::run(const Articulo &articulo, ArticleRowAction action) {
             startDetached(confirmDiscard(d, articulo), QStringLiteral("Descartar artículo"));
         });
         return true;
-    default:
-        break;
+    case ArticleRowAction::rescuedDetails:
+    case ArticleRowAction::registerArticle:
+    case ArticleRowAction::details:
+        openDetails(articulo);
+        return true;
+    case ArticleRowAction::syncPrice:
+        startDetached(push(articulo, TypeArticleSync::prices), QStringLiteral("Actualizar precio"),
+                      articulo.clave.value_or(QString()));
+        return true;
+    case ArticleRowAction::syncImages:
+        startDetached(push(articulo, TypeArticleSync::images), QStringLiteral("Actualizar imágenes"),
+                      articulo.clave.value_or(QString()));
+        return true;
+    case ArticleRowAction::syncStock:
+        startDetached(push(articulo, TypeArticleSync::stock), QStringLiteral("Actualizar stock"),
+                      articulo.clave.value_or(QString()));
+        return true;
     }
     return false;
+}
+
+namespace {
+
+std::shared_ptr<ApiVelnorService> currentService(AppContext &context) {
+    return context.erp().facade().value().value_or(std::shared_ptr<ApiVelnorService>());
+}
+
+} // namespace
+
+ArticleDetailDialog *ArticleRowActions::openDetails(const Articulo &articulo, bool assign) {
+    ArticleDetailModel::Inputs inputs;
+    inputs.row = articulo;
+    inputs.assign = assign;
+    auto *dialog = new ArticleDetailDialog(m_context, currentService(m_context), m_flow, std::move(inputs), m_host);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    dialog->open();
+    return dialog;
+}
+
+QCoro::Task<void> ArticleRowActions::push(Articulo articulo, TypeArticleSync kind) {
+    QPointer<ArticleRowActions> self(this);
+    AppContext &context = m_context;
+    const FlujoProvider flow = m_flow;
+    if (kind == TypeArticleSync::prices)
+        m_syncingPrice = true;
+    if (kind == TypeArticleSync::stock)
+        m_syncingStock = true;
+    emit syncingChanged(m_syncingPrice, m_syncingStock);
+    std::optional<ArticleActions::SyncResult> result;
+    try {
+        result = co_await context.articleActions().syncArticle(currentService(context), articulo, kind);
+    } catch (const std::exception &e) {
+        // The push could not start (no detail, no platform copy for the images): told, and no
+        // result to show.
+        context.messages().danger(exceptionText(e));
+    }
+    if (result && result->type == SnackBarType::success)
+        context.articles().refresh(flow);
+    if (!self)
+        co_return;
+    if (kind == TypeArticleSync::prices)
+        m_syncingPrice = false;
+    if (kind == TypeArticleSync::stock)
+        m_syncingStock = false;
+    emit syncingChanged(m_syncingPrice, m_syncingStock);
+    if (!result || !m_host || !m_host->isVisible())
+        co_return;
+    ArticleDetailModel::Inputs inputs;
+    inputs.row = articulo;
+    inputs.syncPrice = kind == TypeArticleSync::prices;
+    inputs.syncStock = kind == TypeArticleSync::stock;
+    inputs.syncImages = kind == TypeArticleSync::images;
+    inputs.status = ArticleDetailStatus{{}, result->message, result->type, {}};
+    inputs.result = result->articulo;
+    auto *dialog = new ArticleDetailDialog(context, currentService(context), flow, std::move(inputs), m_host);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    dialog->open();
 }
 
 QCoro::Task<void> ArticleRowActions::confirmDelete(QPointer<CustomDialog> dialog, Articulo articulo) {

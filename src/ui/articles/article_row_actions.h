@@ -12,11 +12,12 @@
 namespace corvane {
 
 class AppContext;
+class ArticleDetailDialog;
 class CustomDialog;
 
-// What the row menu's entries do that this page offers: the log dialog, the confirmed delete
-// from the platform and the confirmed discard from partial sync. Each reloads the table's
-// flow on success.
+// What the row menu's entries do: the details dialog in its modes, the one-article pushes with
+// their result dialog, the log dialog, the confirmed delete from the platform and the confirmed
+// discard from partial sync. Each reloads the table's flow on success.
 class ArticleRowActions : public QObject {
     Q_OBJECT
 
@@ -28,8 +29,18 @@ public:
 
     // Runs the entry for the row's article; false for an entry this page does not offer.
     bool run(const Articulo &articulo, ArticleRowAction action);
+    // Opens the details dialog of the row's article; `assign` from the partial-sync picker.
+    ArticleDetailDialog *openDetails(const Articulo &articulo, bool assign = false);
+    // A push of one aspect of the article now; its result dialog opens when it ends.
+    QCoro::Task<void> push(Articulo articulo, TypeArticleSync kind);
+    bool syncingPrice() const { return m_syncingPrice; }
+    bool syncingStock() const { return m_syncingStock; }
     // The confirmation or log dialog opened last, while it is shown.
     QDialog *openDialog() const { return m_dialog; }
+
+signals:
+    // A price or stock push started or ended (the row menu's texts follow).
+    void syncingChanged(bool price, bool stock);
 
 private:
     QCoro::Task<void> confirmDelete(QPointer<CustomDialog> dialog, Articulo articulo);
@@ -40,6 +51,8 @@ private:
     FlujoProvider m_flow;
     QWidget *m_host;
     QPointer<QDialog> m_dialog;
+    bool m_syncingPrice = false;
+    bool m_syncingStock = false;
 };
 
 } // namespace corvane

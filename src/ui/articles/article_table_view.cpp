@@ -1,10 +1,12 @@
 #include "ui/articles/article_table_view.h"
 
+#include "ui/kit/outline_icons.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
@@ -51,7 +53,17 @@ public:
             else
                 big.setPixelSize(qRound(font.pixelSize() * 1.4));
             painter->setFont(big);
-            painter->drawText(option.rect, Qt::AlignCenter, mark);
+            if (check.isValid()) {
+                // The picker's cell: the check box and, 12 apart, the details button.
+                const QRect left(option.rect.left(), option.rect.top(), option.rect.width() / 2, option.rect.height());
+                painter->drawText(left.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, mark);
+                const int size = 20;
+                const QRectF eye(option.rect.center().x() + 6, option.rect.center().y() - size / 2.0, size, size);
+                painter->setRenderHint(QPainter::Antialiasing);
+                OutlineIcons::paint(*painter, eye, OutlineIcon::eye, Qt::white);
+            } else {
+                painter->drawText(option.rect, Qt::AlignCenter, mark);
+            }
             painter->restore();
             return;
         }
@@ -179,11 +191,21 @@ void ArticleTableView::openRowMenu(int row) {
     menu->popup(viewport()->mapToGlobal(visualRect(cell).bottomLeft()));
 }
 
+void ArticleTableView::mousePressEvent(QMouseEvent *event) {
+    m_pressX = qRound(event->position().x());
+    QTableView::mousePressEvent(event);
+}
+
 void ArticleTableView::onClicked(const QModelIndex &index) {
     if (index.column() != ArticleTableModel::actions)
         return;
     const QVariant check = index.data(Qt::CheckStateRole);
     if (check.isValid()) {
+        // The right half of the picker's cell is its details button.
+        if (m_pressX >= visualRect(index).center().x()) {
+            emit detailsRequested(index.row());
+            return;
+        }
         emit pickToggled(index.row(), check.toInt() != Qt::Checked);
         return;
     }

@@ -31,15 +31,19 @@ public:
 signals:
     void actionChosen(int row, corvane::ArticleRowAction action);
     void pickToggled(int row, bool picked);
+    // The picker's details button of a row was pressed.
+    void detailsRequested(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void applyWidths();
     void onClicked(const QModelIndex &index);
 
     ArticleTableModel *m_model;
+    int m_pressX = 0; // where the last press fell, in viewport coordinates
 };
 
 } // namespace corvane

@@ -89,11 +89,19 @@ double KitButton::contentHeight() const {
     return height;
 }
 
+double KitButton::padSide() const {
+    if (!m_look.showLabel || m_look.round)
+        return m_look.padHor;
+    // A label keeps clear of the rounded ends: half the corner radius at least.
+    const double height = std::max(2 * m_look.padVer + contentHeight(), m_look.minimumSize.height());
+    return std::max(m_look.padHor, std::min(m_look.radius, height / 2) / 2);
+}
+
 QSize KitButton::sizeHint() const {
     if (m_look.fixedSize)
         return m_look.fixedSize->toSize();
     const double label = m_look.showLabel ? QFontMetricsF(m_look.labelStyle.font()).horizontalAdvance(m_look.label) : 0;
-    const double width = 2 * m_look.padHor + contentWidth(std::ceil(label) + 1);
+    const double width = 2 * padSide() + contentWidth(std::ceil(label) + 1);
     const double height = 2 * m_look.padVer + contentHeight();
     return {static_cast<int>(std::ceil(std::max(width, m_look.minimumSize.width()))),
             static_cast<int>(std::ceil(std::max(height, m_look.minimumSize.height())))};
@@ -103,7 +111,7 @@ QSize KitButton::minimumSizeHint() const {
     if (m_look.fixedSize)
         return m_look.fixedSize->toSize();
     const double ellipsis = QFontMetricsF(m_look.labelStyle.font()).horizontalAdvance(QStringLiteral("…"));
-    const double width = 2 * m_look.padHor + contentWidth(m_look.showLabel ? ellipsis * 3 : 0);
+    const double width = 2 * padSide() + contentWidth(m_look.showLabel ? ellipsis * 3 : 0);
     return {static_cast<int>(std::ceil(std::max(width, m_look.minimumSize.width()))), sizeHint().height()};
 }
 
@@ -140,12 +148,13 @@ void KitButton::paintEvent(QPaintEvent *) {
     // Icon slot, spinner and label in a centred row.
     const QFont font = m_look.labelStyle.font();
     const QFontMetricsF metrics(font);
-    const double inner = std::max(0.0, box.width() - 2 * m_look.padHor);
+    const double pad = padSide();
+    const double inner = std::max(0.0, box.width() - 2 * pad);
     const double fixed = contentWidth(0);
     const double labelRoom = std::max(0.0, inner - fixed);
     const QString label = m_look.showLabel ? metrics.elidedText(m_look.label, Qt::ElideRight, labelRoom) : QString();
     const double labelWidth = m_look.showLabel ? std::min(metrics.horizontalAdvance(label), labelRoom) : 0;
-    double x = box.left() + m_look.padHor + std::max(0.0, (inner - fixed - labelWidth) / 2);
+    double x = box.left() + pad + std::max(0.0, (inner - fixed - labelWidth) / 2);
     const double cy = box.center().y();
     if (m_look.showIconSlot) {
         const QRectF iconBox(x, cy - m_look.iconSize / 2, m_look.iconSize, m_look.iconSize);

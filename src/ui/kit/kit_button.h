@@ -41,6 +41,9 @@ protected:
 private:
     double contentWidth(double labelWidth) const;
     double contentHeight() const;
+    // The room at each side of the content: the padding, and with a label never less than half
+    // the corner radius.
+    double padSide() const;
     void syncState();
 
     ButtonLook m_look;

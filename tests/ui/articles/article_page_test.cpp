@@ -9,6 +9,7 @@
 #include "state/ui_state.h"
 #include "support/platform_double.h"
 #include "sync/loopback_session.h"
+#include "ui/articles/article_detail_dialog.h"
 #include "ui/articles/article_filter_choices.h"
 #include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_header_model.h"
@@ -485,6 +486,26 @@ TEST_F(ArticlePageTest, PickerSelectionAndClose) {
     picker.setPicked(first, false);
     EXPECT_EQ(picker.selection().size(), 1u);
     EXPECT_EQ(picker.table()->articleModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // The eye of a row (the right half of its cell) opens its details in the assign mode over
+    // the picker, without ticking it.
+    ArticleTableModel &model = *picker.table()->articleModel();
+    int shownRow = -1;
+    for (int r = 0; r < model.rowCount() && shownRow < 0; ++r)
+        if (!model.articleAt(r).eliminado)
+            shownRow = r;
+    ASSERT_GE(shownRow, 0);
+    const Articulo shown = model.articleAt(shownRow);
+    const QRect cell = picker.table()->visualRect(model.index(shownRow, 0));
+    QTest::mouseClick(picker.table()->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 10, cell.center().y()));
+    auto *details = picker.dialog()->findChild<ArticleDetailDialog *>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->windowTitle(),
+              QStringLiteral("Detalle del %1 - Asignar a Sync Parcial")
+                  .arg(shown.esPaquete == QLatin1String("S") ? QStringLiteral("Paquete") : QStringLiteral("Artículo")));
+    EXPECT_EQ(details->headerButton(), nullptr);
+    EXPECT_EQ(picker.selection().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->settled(); }, 30000));
+    details->close();
     FilterArticle filter;
     filter.search = QStringLiteral("taza");
     m_context->articles().setFilter(FlujoProvider::querySyncParcialArticles, filter);
