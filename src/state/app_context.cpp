@@ -140,8 +140,9 @@ QCoro::Task<void> AppContext::startUpSettled() {
 
 QCoro::Task<void> AppContext::shutdown() {
     m_shuttingDown = true;
+    // A running export stops at its next check; one held by an open save-as dialog is not waited for.
     m_export->cancel();
-    co_await m_export->idle();
+    co_await m_export->idleWithin(std::chrono::seconds(5));
     co_await m_engines->release();
     co_await m_stores->close();
 }

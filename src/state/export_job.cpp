@@ -15,6 +15,7 @@
 #include "sync/job/start_detached.h"
 
 #include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <stdexcept>
@@ -108,6 +109,18 @@ bool ExportJob::endIsFailure(const QString &status) {
 QCoro::Task<void> ExportJob::idle() {
     while (m_held)
         co_await qCoro(this, &ExportJob::jobEnded);
+}
+
+QCoro::Task<bool> ExportJob::idleWithin(std::chrono::milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (m_held) {
+        const std::chrono::milliseconds left = limit - std::chrono::milliseconds(clock.elapsed());
+        if (left.count() <= 0)
+            co_return false;
+        co_await qCoro(this, &ExportJob::jobEnded, left);
+    }
+    co_return true;
 }
 
 QCoro::Task<void> ExportJob::run(bool cached) {

@@ -62,6 +62,9 @@ public:
 
     // Completes when no job is held.
     QCoro::Task<void> idle();
+    // The same, waiting at most `limit` (a save-as dialog left open can hold a job); true when
+    // no job is held.
+    QCoro::Task<bool> idleWithin(std::chrono::milliseconds limit);
 
 signals:
     void stateChanged();

@@ -169,6 +169,7 @@ TEST_F(ExportJobTest, FullRunThenCacheThenFullAgain) {
 
     QString error;
     const std::optional<XlsxReadBack> book = XlsxReadBack::read(path, &error);
+    EXPECT_TRUE(book.has_value()) << error.toStdString();
     if (book) {
         ASSERT_EQ(book->rows.size(), 5u) << error.toStdString();
         EXPECT_EQ(book->text(2, 0), "art-00002");

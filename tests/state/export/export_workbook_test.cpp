@@ -69,10 +69,8 @@ protected:
     XlsxReadBack readBack(const QString &path) {
         QString error;
         const std::optional<XlsxReadBack> book = XlsxReadBack::read(path, &error);
-        if (!book)
-            return {};
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        return *book;
+        EXPECT_TRUE(book.has_value()) << error.toStdString();
+        return book.value_or(XlsxReadBack{});
     }
 
     ScopedPreferences m_prefs;
@@ -87,7 +85,8 @@ protected:
 TEST_F(ExportWorkbookTest, BackgroundExportWritesTheSheetIntoDownloads) {
     ExportRow formula = makeRow(QStringLiteral("A-1"), 3);
     formula.nombre = QStringLiteral("=1+1");
-    formula.descripcion = QStringLiteral("@SUM(A1)\tcon\x01control");
+    formula.descripcion = QStringLiteral("@SUM(A1)\tcon\x01"
+                                         "control");
     ExportRow bare; // no texts, no numbers, no images
     const std::vector<ExportRow> rows{formula, makeRow(QStringLiteral("B-2"), 7), bare,
                                       makeRow(QStringLiteral("C-3"), 5)};
@@ -103,8 +102,6 @@ TEST_F(ExportWorkbookTest, BackgroundExportWritesTheSheetIntoDownloads) {
     EXPECT_EQ(ui.blockApp(), std::make_pair(false, false));
 
     const XlsxReadBack book = readBack(path);
-    if (book.rows.empty())
-        GTEST_SKIP() << "python3-openpyxl is not available";
     EXPECT_EQ(book.sheets, Json::array({"Hoja1"}));
     EXPECT_EQ(book.active, "Hoja1");
     ASSERT_EQ(book.rows.size(), 5u);
@@ -159,8 +156,6 @@ TEST_F(ExportWorkbookTest, EmptyListAndSameSecondReplaces) {
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(QDir(m_dir.file(QStringLiteral("Descargas"))).entryList(QDir::Files).size(), 1);
     const XlsxReadBack book = readBack(m_dir.file(QStringLiteral("Descargas/articulos_velnor_20250307_091502.xlsx")));
-    if (book.rows.empty())
-        GTEST_SKIP() << "python3-openpyxl is not available";
     EXPECT_EQ(book.rows.size(), 1u);
 }
 
@@ -209,11 +204,13 @@ TEST_F(ExportWorkbookTest, FailureAndCancellation) {
     const ExportWorkbook::Result failed = await(ExportWorkbook::generate(request({makeRow("A", 0)}, true)));
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.message, QStringLiteral("Exception: No se pudo crear la carpeta: ") + blocker.fileName());
-    bool logged = false;
+    QStringList errors;
     for (const LogEntry &e : AppLogger::instance().history())
-        logged |= e.level == LogLevel::error && e.message == "Error al generar archivo excel: " + failed.message;
-    EXPECT_TRUE(logged);
+        if (e.level == LogLevel::error)
+            errors.append(e.message);
+    EXPECT_EQ(errors, QStringList{"Error al generar archivo excel: " + failed.message});
 
+    progress.clear();
     m_token->cancel();
     EXPECT_THROW(await(ExportWorkbook::generate(request({makeRow("A", 0)}, true))), CancelledSyncException);
     EXPECT_TRUE(progress.isEmpty());

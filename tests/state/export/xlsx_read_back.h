@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -25,7 +26,8 @@ struct XlsxReadBack {
         return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
     }
 
-    // None when python3 with openpyxl is missing; `error` tells a failed read.
+    // None when the read failed (python3 with openpyxl missing included); `error` tells why.
+    // The system's python3 is preferred: the Debian package installs openpyxl for it.
     static std::optional<XlsxReadBack> read(const QString &path, QString *error) {
         static const char *script = R"(
 import json, sys
@@ -38,17 +40,20 @@ ws = wb.active
 rows = [[[c.data_type, c.value] for c in row] for row in ws.iter_rows()]
 print(json.dumps({"sheets": wb.sheetnames, "active": ws.title, "rows": rows}))
 )";
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
+        QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFileInfo::exists(python))
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty()) {
+            *error = QStringLiteral("python3 is missing");
             return std::nullopt;
+        }
         QProcess p;
         p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
         p.waitForFinished(120000);
-        if (p.exitCode() == 3)
-            return std::nullopt;
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            *error = QString::fromUtf8(p.readAllStandardError());
-            return XlsxReadBack{};
+            *error = p.exitCode() == 3 ? QStringLiteral("python3-openpyxl is missing")
+                                       : QString::fromUtf8(p.readAllStandardError());
+            return std::nullopt;
         }
         const Json doc = Json::parse(p.readAllStandardOutput().toStdString());
         XlsxReadBack out;
