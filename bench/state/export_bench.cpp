@@ -207,7 +207,9 @@ int main(int argc, char **argv) {
     DebugOutput::setConsoleAttachedForTests(false);
     VelnorConsole::setSinkForTests([](const QString &) {});
     const int articles = articleCount();
-    for (const auto &[name, fn] : {std::pair{"BM_ExportWorkbook", BM_ExportWorkbook}, {"BM_ExportJob", BM_ExportJob}})
+    using Bench = void (*)(benchmark::State &);
+    for (const auto &[name, fn] :
+         {std::pair<const char *, Bench>{"BM_ExportWorkbook", BM_ExportWorkbook}, {"BM_ExportJob", BM_ExportJob}})
         benchmark::RegisterBenchmark(name, fn)->Arg(articles)->Iterations(1)->UseManualTime()->Unit(
             benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

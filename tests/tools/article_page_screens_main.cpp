@@ -202,6 +202,7 @@ void filterShot(const QString &folder) {
 void exportShot(const QString &folder) {
     test::ErpDouble erp;
     erp.setAccount(QStringLiteral("erp@tienda.example.com"), QStringLiteral("Secreta-ERP-2"), 17);
+    erp.setRequireToken(false); // the profile keeps the token of the earlier shots' double
     erp.addFault(QStringLiteral("listImages"), test::ErpFault::delayed(std::chrono::milliseconds(1500)));
     VelnorEndpoints endpoints;
     endpoints.apiBase = erp.apiBase();
@@ -229,6 +230,7 @@ void exportShot(const QString &folder) {
             job.start();
             settle([&job] { return job.state().status.startsWith(QStringLiteral("Obteniendo imágenes")); }, 30000);
             settle([] { return false; }, 300);
+            std::fprintf(stderr, "exportación: %s (%.2f)\n", qPrintable(job.state().status), job.state().progress);
             save(page, folder, QStringLiteral("article_page_export_running.png"));
             job.cancel();
             settle([&job] { return !job.isHeld(); }, 30000);

@@ -146,6 +146,7 @@ TEST_F(ExportJobTest, FullRunThenCacheThenFullAgain) {
     const QString path = m_dir.file(QStringLiteral("Descargas/articulos_velnor_20250307_091502.xlsx"));
     const QString done = QStringLiteral("El archivo se guardó correctamente en: ") + path + QLatin1Char('.');
     EXPECT_EQ(job->state().status, "Exportación completada");
+    EXPECT_FALSE(ExportJob::endIsFailure(job->state().status));
     EXPECT_DOUBLE_EQ(job->state().progress, 1.0);
     EXPECT_FALSE(job->state().isRunning);
     EXPECT_EQ(notices(toasts),

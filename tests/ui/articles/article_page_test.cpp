@@ -2,6 +2,7 @@
 
 #include "core/async/time_limits.h"
 #include "core/log/app_logger.h"
+#include "core/power/keep_awake.h"
 #include "core/preferences/configuration.h"
 #include "state/article_list.h"
 #include "state/articulo_sync_controller.h"
