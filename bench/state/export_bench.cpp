@@ -139,7 +139,7 @@ void BM_ExportJob(benchmark::State &state) {
             await(job.idle());
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
             const double cpu = cpuSeconds() - cpuBefore;
-            if (job.state().status != QLatin1String("Exportación completada")) {
+            if (job.state().status != QStringLiteral("Exportación completada")) {
                 state.SkipWithError(job.state().status.toStdString().c_str());
                 break;
             }
