@@ -93,12 +93,22 @@ void ExportJob::start() {
         return;
     }
     m_held = true;
+    m_cancelEarly = false;
     startDetached(run(cacheUsable()), kTitle, kTitle);
 }
 
 void ExportJob::cancel() {
     if (m_token)
         m_token->cancel();
+    else if (m_held)
+        m_cancelEarly = true; // before the token exists: it is made cancelled
+}
+
+std::shared_ptr<CancellationToken> ExportJob::makeToken() {
+    m_token = std::make_shared<CancellationToken>(kCancelReason);
+    if (m_cancelEarly)
+        m_token->cancel();
+    return m_token;
 }
 
 bool ExportJob::endIsFailure(const QString &status) {
@@ -162,8 +172,7 @@ ExportWorkbook::Request ExportJob::workbookRequest(std::shared_ptr<const std::ve
 QCoro::Task<void> ExportJob::fullRun(std::shared_ptr<ApiVelnorService> service) {
     co_await AppNotificationsService::showIndeterminateProgress();
     co_await m_lock.acquire();
-    m_token = std::make_shared<CancellationToken>(kCancelReason);
-    const std::shared_ptr<CancellationToken> token = m_token;
+    const std::shared_ptr<CancellationToken> token = makeToken();
     m_state.isRunning = true;
     set(0.0, QStringLiteral("Iniciando exportación de artículos..."));
 
@@ -215,7 +224,7 @@ QCoro::Task<void> ExportJob::fullRun(std::shared_ptr<ApiVelnorService> service) 
 QCoro::Task<void> ExportJob::cachedRun() {
     co_await AppNotificationsService::showIndeterminateProgress();
     co_await m_lock.acquire();
-    m_token = std::make_shared<CancellationToken>(kCancelReason);
+    makeToken();
     m_state.isRunning = true;
     set(0.0, QStringLiteral("Generando Excel desde caché..."));
 

@@ -86,6 +86,7 @@ private:
                                            std::shared_ptr<CancellationToken> token);
     ExportWorkbook::Request workbookRequest(std::shared_ptr<const std::vector<ExportRow>> rows, bool toasts);
     bool cacheUsable() const;
+    std::shared_ptr<CancellationToken> makeToken();
     void set(std::optional<double> progress, std::optional<QString> status);
     void facadeChanged();
 
@@ -97,6 +98,7 @@ private:
     MutexJob m_lock;
     std::shared_ptr<CancellationToken> m_token;
     bool m_held = false;
+    bool m_cancelEarly = false;                    // cancelled before the job made its token
     std::weak_ptr<ApiVelnorService> m_cacheFacade; // the facade whose catalogue the cache holds
     ExportWorkbook::SaveAsPrompt m_saveAs;
     QString m_downloadsDir;

@@ -258,25 +258,35 @@ TEST_F(ExportJobTest, LaterPageFailingIsRetriedOrCancelled) {
     }
 }
 
-// Cancelling while images are read, and closing the save-as dialog without a place, both end
-// as cancellations: no file, no cache, the display released.
+// Cancelling at once (before the job has made its token), while images are read, and closing the
+// save-as dialog without a place all end as cancellations: no file, no cache, the display
+// released.
 TEST_F(ExportJobTest, CancelDuringImagesAndInTheSaveAsDialog) {
     struct Case {
         const char *name;
         bool dialog;
+        bool atOnce = false;
     };
-    for (const Case &c : {Case{"images", false}, Case{"save-as dialog", true}}) {
+    for (const Case &c : {Case{"at once", false, true}, Case{"images", false}, Case{"save-as dialog", true}}) {
         SCOPED_TRACE(c.name);
         toasts.notices.clear();
         saver.calls.clear();
+        erp.clearCalls();
         erp.onField(QStringLiteral("listImages"), [this, c](const GraphCall &) {
-            if (!c.dialog)
+            if (!c.dialog && !c.atOnce)
                 job->cancel();
             return Json::array();
         });
         job->setInBackground(c.dialog ? false : true);
         job->setSaveAsPrompt([](QString) { return answerSaveAs(std::nullopt); });
-        runJob();
+        if (c.atOnce) {
+            job->start();
+            job->cancel();
+            await(job->idle());
+            EXPECT_TRUE(erp.callsTo(QStringLiteral("productList")).isEmpty());
+        } else {
+            runJob();
+        }
         EXPECT_EQ(job->state().status, "Cancelado por el usuario");
         EXPECT_EQ(notices(toasts).last(), "Exportación cancelada|Cancelaste la operación de exportación de artículos.");
         EXPECT_FALSE(job->state().hasCache());
