@@ -12,6 +12,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/sync/article_pass_bench" --benchmark_out="$OUT/pass10k.json" --benchmark_out_format=json >/dev/null
 CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/sync/article_pass_bench" --benchmark_out="$OUT/pass100k.json" --benchmark_out_format=json >/dev/null
 "$BUILD/bench/sales/sales_pass_bench" --benchmark_out="$OUT/sales.json" --benchmark_out_format=json >/dev/null
+CORVANE_BENCH_ARTICLES=10000 "$BUILD/bench/state/export_bench" --benchmark_out="$OUT/export10k.json" --benchmark_out_format=json >/dev/null
+CORVANE_BENCH_ARTICLES=100000 "$BUILD/bench/state/export_bench" --benchmark_out="$OUT/export100k.json" --benchmark_out_format=json >/dev/null
 # The Firebird catalogue upsert needs the test server (scripts/firebird-test-server.sh start).
 if [[ -n ${CORVANE_FB_HOST:-} ]]; then
   "$BUILD/bench/firebird/firebird_store_bench" --benchmark_filter=Catalogue --benchmark_out="$OUT/firebird.json" --benchmark_out_format=json >/dev/null
@@ -38,6 +40,12 @@ print("peak memory of an article pass, 100,000 against 10,000: %.2fx (%.0f / %.0
     p100["peak_rss_mb"] / p10["peak_rss_mb"], p100["peak_rss_mb"], p10["peak_rss_mb"]))
 s = runs("sales.json")[0]
 print("own processor time per order against the HTTP floor: %.2fx" % s["own_cpu_vs_http_floor"])
+e10, e100 = runs("export10k.json"), runs("export100k.json")
+print("spreadsheet export, own processor time per article: %.3f ms (100,000), %.3f ms (10,000)" % (
+    find(e100, "ExportJob")["own_cpu_ms_per_article"], find(e10, "ExportJob")["own_cpu_ms_per_article"]))
+print("spreadsheet export, peak memory 100,000 / 10,000: %.0f / %.0f MB; workbook step's own growth %.1f / %.1f MB" % (
+    find(e100, "ExportJob")["peak_rss_mb"], find(e10, "ExportJob")["peak_rss_mb"],
+    find(e100, "ExportWorkbook")["write_peak_growth_mb"], find(e10, "ExportWorkbook")["write_peak_growth_mb"]))
 if os.path.exists(os.path.join(d, "firebird.json")):
     fb = runs("firebird.json")
     # Real time in seconds for 10,000 articles, each with one stock and one price row.

@@ -3,7 +3,7 @@
 // serves until it is ended. "POST /__bench/change" on the ERP changes the price of 0.5% of the
 // articles and the stock of another 0.5%; "POST /__bench/requests" answers how many requests
 // each double received since the last such call, with a sample of them, and starts counting
-// again.
+// again. Every third article has two images.
 //
 //   sync_bench_doubles --articles <n>
 #include "support/erp_double.h"
@@ -110,6 +110,30 @@ int main(int argc, char **argv) {
         for (const QString &uuid : uuidsOf(call))
             if (const auto it = byUuid->constFind(uuid); it != byUuid->constEnd())
                 out.push_back(f.prices[size_t(*it)]);
+        return out;
+    });
+    // The catalogue's pages straight from their offset, and two images for every third article
+    // (the spreadsheet export reads them one article at a time).
+    erp.onField(QStringLiteral("productList"), [&f](const GraphCall &call) {
+        const auto offsetIt = call.variables.find("offset");
+        const auto itemsIt = call.variables.find("items");
+        const qint64 offset = offsetIt != call.variables.end() ? text(*offsetIt).toLongLong() : 0;
+        const qint64 items =
+            itemsIt != call.variables.end() && itemsIt->is_number_integer() ? itemsIt->get<qint64>() : 25;
+        Json out = Json::array();
+        for (qint64 i = std::max<qint64>(offset, 0); i < qint64(f.products.size()) && i < offset + items; ++i)
+            out.push_back(f.products[size_t(i)]);
+        return out;
+    });
+    erp.onField(QStringLiteral("listImages"), [byUuid](const GraphCall &call) {
+        const auto it = call.variables.find("uuid");
+        const QString uuid = it != call.variables.end() ? text(*it) : QString();
+        const auto found = byUuid->constFind(uuid);
+        Json out = Json::array();
+        if (found != byUuid->constEnd() && *found % 3 == 0)
+            for (const char *side : {"a", "b"})
+                out.push_back(Json{{"url", "https://img.example.com/" + uuid.toStdString() + "-" + side + ".png"},
+                                   {"uuid", uuid.toStdString() + side}});
         return out;
     });
     erp.server().on("POST", QStringLiteral("/__bench/change"), [&f, count](const RecordedRequest &) {

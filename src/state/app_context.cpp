@@ -1,6 +1,7 @@
 #include "state/app_context.h"
 
 #include "core/log/app_logger.h"
+#include "core/power/keep_awake.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preferences.h"
 #include "state/app_stores.h"
@@ -13,6 +14,7 @@
 #include "state/erp_login_form.h"
 #include "state/erp_sale_settings.h"
 #include "state/erp_service.h"
+#include "state/export_job.h"
 #include "state/login_form.h"
 #include "state/platform_branches.h"
 #include "state/settings_rows.h"
@@ -57,9 +59,14 @@ AppContext::AppContext(std::unique_ptr<EngineWiring> wiring, QObject *parent)
     , m_articleSync(std::make_unique<ArticuloSyncController>(*m_engines, *m_stores, *m_messages))
     , m_articles(std::make_unique<ArticleList>(*m_stores, *m_ui, *m_messages))
     , m_articleActions(std::make_unique<ArticleActions>(*m_stores, *m_ui, *m_settings, *m_messages))
-    , m_articleRegistration(std::make_unique<ArticleRegistration>(*m_stores, *m_ui, *m_settings, *m_messages)) {
+    , m_articleRegistration(std::make_unique<ArticleRegistration>(*m_stores, *m_ui, *m_settings, *m_messages))
+    , m_keepAwake(KeepAwake::makeForPlatform())
+    , m_export(std::make_unique<ExportJob>(*m_erp, *m_stores, *m_ui, *m_keepAwake)) {
     connect(m_loginForm.get(), &LoginForm::signedIn, this, [this] { m_engines->session().changed(); });
-    connect(m_loginForm.get(), &LoginForm::signedOut, this, [this] { m_engines->session().changed(); });
+    connect(m_loginForm.get(), &LoginForm::signedOut, this, [this] {
+        m_export->cancel();
+        m_engines->session().changed();
+    });
 }
 
 AppContext::~AppContext() = default;
@@ -133,6 +140,9 @@ QCoro::Task<void> AppContext::startUpSettled() {
 
 QCoro::Task<void> AppContext::shutdown() {
     m_shuttingDown = true;
+    // A running export stops at its next check; one held by an open save-as dialog is not waited for.
+    m_export->cancel();
+    co_await m_export->idleWithin(std::chrono::seconds(5));
     co_await m_engines->release();
     co_await m_stores->close();
 }

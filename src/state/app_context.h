@@ -17,6 +17,8 @@ class ArticuloSyncController;
 class ErpLoginForm;
 class ErpSaleSettings;
 class ErpService;
+class ExportJob;
+class KeepAwake;
 class LoginForm;
 class PlatformBranches;
 class SettingsRows;
@@ -57,6 +59,10 @@ public:
     ArticleList &articles() { return *m_articles; }
     ArticleActions &articleActions() { return *m_articleActions; }
     ArticleRegistration &articleRegistration() { return *m_articleRegistration; }
+    // The spreadsheet export of the catalogue: one job for the whole program, kept across
+    // rebuilds of the ERP facade; signing out cancels it.
+    ExportJob &exportJob() { return *m_export; }
+    KeepAwake &keepAwake() { return *m_keepAwake; }
 
     // The start-up wiring, once after the first frame: starts the migration, connects Firebird
     // in its mode, hands the stores to the engines and, on SQLite, starts the periodic passes
@@ -66,7 +72,8 @@ public:
     // Completes when the part of start-up that runs after the migration has ended.
     QCoro::Task<void> startUpSettled();
 
-    // Lets go of the engines and closes the stores (at the end of the program). A Firebird
+    // Cancels a running export and waits for its end, lets go of the engines and closes the
+    // stores (at the end of the program). A Firebird
     // attach of the start-up still pending is cut short and the start-up ends quietly.
     QCoro::Task<void> shutdown();
 
@@ -92,6 +99,8 @@ private:
     std::unique_ptr<ArticleList> m_articles;
     std::unique_ptr<ArticleActions> m_articleActions;
     std::unique_ptr<ArticleRegistration> m_articleRegistration;
+    std::unique_ptr<KeepAwake> m_keepAwake;
+    std::unique_ptr<ExportJob> m_export;
     bool m_startedUp = false;
     bool m_settled = false;
     bool m_shuttingDown = false;

@@ -1,5 +1,5 @@
-// Renders the article table, its page bar and the synchronisation information dialog to PNG
-// files, for docs/screens and for a look by eye:
+// Renders the article table, its page bar, the synchronisation information dialog and the
+// article page with a running export to PNG files, for docs/screens and for a look by eye:
 //
 //   corvane_article_page_screens <folder>
 //
@@ -15,6 +15,7 @@
 #include "state/app_context.h"
 #include "state/app_stores.h"
 #include "state/erp_service.h"
+#include "state/export_job.h"
 #include "state/settings_rows.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
@@ -213,6 +214,50 @@ void filterShot(const QString &folder) {
     VelnorEndpoints::setForTests(std::nullopt);
 }
 
+// The whole article page while an export reads the images of the catalogue (each image request
+// of the ERP double answers slowly, so the row stays up for the picture).
+void exportShot(const QString &folder) {
+    test::ErpDouble erp;
+    erp.setAccount(QStringLiteral("erp@tienda.example.com"), QStringLiteral("Secreta-ERP-2"), 17);
+    erp.setRequireToken(false); // the profile keeps the token of the earlier shots' double
+    erp.addFault(QStringLiteral("listImages"), test::ErpFault::delayed(std::chrono::milliseconds(1500)));
+    VelnorEndpoints endpoints;
+    endpoints.apiBase = erp.apiBase();
+    endpoints.loginBase = erp.loginBase();
+    VelnorEndpoints::setForTests(endpoints);
+    {
+        AppContext context;
+        QCoro::waitFor(context.stores().migrate());
+        context.engines().handStores(context.stores().sharedFirebird(), context.stores().sharedSqlite());
+        store(context, QStringLiteral("EMAIL"), QStringLiteral("erp@tienda.example.com"));
+        store(context, QStringLiteral("PASSWORD"), QStringLiteral("Secreta-ERP-2"));
+        store(context, QStringLiteral("BRANCH_ID"), QStringLiteral("17"));
+        store(context, QStringLiteral("LISTA_PRECIO_ERP"), test::ErpFixture::kListGeneral);
+        QCoro::waitFor(context.settings().refresh());
+        QCoro::waitFor(context.erp().reload());
+        ExportJob &job = context.exportJob();
+        QTemporaryDir downloads;
+        job.setInBackground(true);
+        job.setDownloadsDir(downloads.path());
+        {
+            ArticlePage page(context);
+            page.resize(1280, 800);
+            page.show();
+            settle([&page] { return page.listSettled(); }, 30000);
+            job.start();
+            settle([&job] { return job.state().status.startsWith(QStringLiteral("Obteniendo imágenes")); }, 30000);
+            settle([] { return false; }, 300);
+            std::fprintf(stderr, "exportación: %s (%.2f)\n", qPrintable(job.state().status), job.state().progress);
+            save(page, folder, QStringLiteral("article_page_export_running.png"));
+            job.cancel();
+            settle([&job] { return !job.isHeld(); }, 30000);
+            settle([&page] { return page.listSettled(); }, 30000);
+        }
+        QCoro::waitFor(context.shutdown());
+    }
+    VelnorEndpoints::setForTests(std::nullopt);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -244,5 +289,6 @@ int main(int argc, char **argv) {
              QStringLiteral("article_sync_info_service.png"));
     logShots(folder);
     filterShot(folder);
+    exportShot(folder);
     return 0;
 }

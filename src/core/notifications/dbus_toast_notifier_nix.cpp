@@ -1,15 +1,12 @@
 #include "core/notifications/dbus_toast_notifier_nix.h"
 
+#include "core/dbus/dbus_async_call_nix.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
-#include <QPointer>
 #include <QVariantMap>
-
-#include <qcoro/qcorosignal.h>
 
 #include <atomic>
 
@@ -24,18 +21,6 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("corvane-toasts-%1").arg(++counter);
-}
-
-// Waits for a D-Bus call without blocking the event loop.
-QCoro::Task<QDBusMessage> callAsync(QDBusConnection connection, QDBusMessage message, int timeoutMs) {
-    const QDBusPendingCall pending = connection.asyncCall(message, timeoutMs);
-    // Owned by the event loop: this coroutine resumes inside the watcher's signal.
-    QPointer<QDBusPendingCallWatcher> watcher = new QDBusPendingCallWatcher(pending);
-    if (!watcher->isFinished())
-        co_await qCoro(watcher.data(), &QDBusPendingCallWatcher::finished);
-    const QDBusMessage reply = watcher->reply();
-    watcher->deleteLater();
-    co_return reply;
 }
 
 } // namespace
@@ -67,7 +52,7 @@ QCoro::Task<ToastResult> DbusToastNotifier::initialise(const ToastInitSettings &
     QDBusConnection connection(m_connectionName);
     const QDBusMessage request =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetServerInformation"));
-    const QDBusMessage reply = co_await callAsync(connection, request, m_timeoutMs);
+    const QDBusMessage reply = co_await dbusCallAsync(connection, request, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         co_return ToastResult{false,
                               QStringLiteral("El servicio de notificaciones del escritorio no está disponible: ") +
@@ -103,7 +88,7 @@ QCoro::Task<ToastResult> DbusToastNotifier::show(const Toast &toast) {
     request << m_settings.appName << serviceIdFor(toast.id) << icon << toast.title << toast.body << actions << hints
             << int(-1);
     const QDBusConnection connection(m_connectionName);
-    const QDBusMessage reply = co_await callAsync(connection, request, m_timeoutMs);
+    const QDBusMessage reply = co_await dbusCallAsync(connection, request, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         co_return ToastResult{false, QStringLiteral("El servicio de notificaciones rechazó el aviso: ") +
                                          reply.errorMessage()};

@@ -60,6 +60,8 @@ ArticleHeaderView ArticleHeaderView::build(const ArticleHeaderInputs &in) {
                          !(in.refreshing && in.status == true)});
     view.buttons.append(
         {QStringLiteral("filter_art"), QStringLiteral("Filtros"), OutlineIcon::filter, true, in.showFilters});
+    view.buttons.append({QStringLiteral("export_excel_art"), QStringLiteral("Exportar para Corvane"),
+                         OutlineIcon::spreadsheet, true, in.exporting});
     if (ready)
         view.menu = syncMenuEntries(view.articleRow, in.useSyncService);
     return view;

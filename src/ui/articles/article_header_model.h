@@ -23,6 +23,7 @@ struct ArticleHeaderInputs {
     bool refreshing = false;
     bool showFilters = false;
     bool useSyncService = false;
+    bool exporting = false; // a spreadsheet export runs
 };
 
 // One circular button of the header.

@@ -6,6 +6,7 @@
 #include "state/article_list.h"
 #include "state/articulo_sync_controller.h"
 #include "state/erp_service.h"
+#include "state/export_job.h"
 #include "state/settings_rows.h"
 #include "state/sync_service_status.h"
 #include "state/ui_state.h"
@@ -32,6 +33,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvane {
 
@@ -71,6 +73,7 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     m_actionLayout->setSpacing(8);
     auto *header = new SectionContainer(
         {.action = m_actionRow, .title = kTitle, .description = kDescription, .paddingH = 20, .paddingV = 16});
+    m_exportRow = buildExportRow();
     m_filterHolder = new QWidget;
     m_filterLayout = new QVBoxLayout(m_filterHolder);
     m_filterLayout->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +90,8 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     });
     connect(m_rowActions, &ArticleRowActions::syncingChanged, m_table->articleModel(), &ArticleTableModel::setSyncing);
     m_tableLayout->addWidget(m_table);
-    m_view = new BaseView(context, {header, m_filterHolder, m_tableSection}, 2, BaseView::Alignment::start, this);
+    m_view = new BaseView(context, {header, m_exportRow, m_filterHolder, m_tableSection}, 2, BaseView::Alignment::start,
+                          this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_view);
@@ -98,6 +102,8 @@ ArticlePage::ArticlePage(AppContext &context, QWidget *parent)
     connect(&context.erp().facade(), &AsyncValueBase::changed, this, rebuild);
     connect(&context.ui(), &UiState::useSyncServiceChanged, this, rebuild);
     connect(&context.articles(), &ArticleList::pageChanged, this, [this] { reloadList(); });
+    connect(&context.exportJob(), &ExportJob::stateChanged, this, [this] { followExport(); });
+    followExport();
     rebuildHeader();
     QTimer::singleShot(0, this, [this] {
         m_context.articles().refresh(m_syncParcial ? FlujoProvider::querySyncParcialArticles
@@ -122,6 +128,7 @@ ArticleHeaderInputs ArticlePage::inputs() const {
     in.refreshing = m_refreshing;
     in.showFilters = m_showFilters;
     in.useSyncService = m_context.ui().useSyncService();
+    in.exporting = m_context.exportJob().state().isRunning;
     return in;
 }
 
@@ -182,8 +189,12 @@ void ArticlePage::rebuildHeader() {
                 action = [this] { pressRefresh(); };
             else if (b.tag == QLatin1String("filter_art"))
                 action = [this] { toggleFilters(); };
+            else if (b.tag == QLatin1String("export_excel_art"))
+                action = [this] { pressExport(); };
+            const double iconSize = b.tag == QLatin1String("export_excel_art") ? 22 : 25;
             KitButton *button = Buttons::floatingButton(
-                b.icon, action, {.enabled = b.enabled, .selected = b.selected, .toolTip = b.toolTip});
+                b.icon, action,
+                {.enabled = b.enabled, .iconSize = iconSize, .selected = b.selected, .toolTip = b.toolTip});
             button->setObjectName(b.tag);
             m_actionLayout->addWidget(button);
         }
@@ -259,6 +270,49 @@ void ArticlePage::toggleFilters() {
         m_filterLayout->addWidget(m_filters);
     }
     rebuildHeader();
+}
+
+QWidget *ArticlePage::buildExportRow() {
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("export_row"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(10);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(5);
+    m_exportBar = new QProgressBar;
+    m_exportBar->setRange(0, 1000);
+    m_exportBar->setTextVisible(false);
+    m_exportBar->setFixedHeight(8);
+    m_exportStatus = new QLabel;
+    m_exportStatus->setObjectName(QStringLiteral("export_status"));
+    column->addWidget(m_exportBar);
+    column->addWidget(m_exportStatus);
+    layout->addLayout(column, 1);
+    KitButton *stop = Buttons::floatingButton(OutlineIcon::close, [this] { m_context.exportJob().cancel(); },
+                                              {.toolTip = QStringLiteral("Detener proceso")});
+    stop->setObjectName(QStringLiteral("stop_job_art"));
+    layout->addWidget(stop, 0, Qt::AlignBottom);
+    row->hide();
+    return row;
+}
+
+void ArticlePage::followExport() {
+    const ExportArtState &state = m_context.exportJob().state();
+    m_exportBar->setValue(int(std::clamp(state.progress, 0.0, 1.0) * 1000));
+    m_exportStatus->setText(state.status);
+    m_exportRow->setVisible(state.isRunning);
+    if (state.isRunning != m_exporting) {
+        m_exporting = state.isRunning;
+        rebuildHeader();
+    }
+}
+
+void ArticlePage::pressExport() {
+    // A press while an export runs does nothing; the job keeps the display awake while it runs.
+    if (m_context.exportJob().state().isRunning || m_context.exportJob().isHeld())
+        return;
+    m_context.exportJob().start();
 }
 
 void ArticlePage::pressRefresh() {

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 
 namespace corvane {
@@ -43,6 +45,10 @@ public:
     // The filter panel while "Filtros" is on.
     ArticleFilterPanel *filterPanel() const { return m_filters; }
     SyncInfoDialog *infoDialog() const { return m_info; }
+    // The export row (progress bar, status text and "Detener proceso"), shown while an export runs.
+    QWidget *exportRow() const { return m_exportRow; }
+    QProgressBar *exportBar() const { return m_exportBar; }
+    QLabel *exportStatus() const { return m_exportStatus; }
     ArticlePageActions &actions() { return *m_actions; }
     ArticleRowActions &rowActions() { return *m_rowActions; }
     // Whether the first page of articles was read and no other read is running.
@@ -59,6 +65,9 @@ private:
     void showSyncInfo();
     void fillBar(qint64 total);
     void toggleFilters();
+    void pressExport();
+    void followExport();
+    QWidget *buildExportRow();
 
     AppContext &m_context;
     ArticlePageActions *m_actions;
@@ -69,6 +78,10 @@ private:
     ArticleHeaderView m_header;
     QWidget *m_actionRow;
     QHBoxLayout *m_actionLayout;
+    QWidget *m_exportRow = nullptr;
+    QProgressBar *m_exportBar = nullptr;
+    QLabel *m_exportStatus = nullptr;
+    bool m_exporting = false;
     QWidget *m_filterHolder;
     QVBoxLayout *m_filterLayout;
     QPointer<ArticleFilterPanel> m_filters;

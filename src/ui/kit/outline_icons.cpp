@@ -254,6 +254,12 @@ IconPaths pathsFor(OutlineIcon icon) {
         s.addPath(polyline({{3, 6}, {3, 19}, {21, 19}, {21, 8}, {11.5, 8}, {9.5, 5}, {3, 5}, {3, 6}}));
         s.addPath(polyline({{3, 10.5}, {21, 10.5}}));
         break;
+    case OutlineIcon::spreadsheet:
+        s.addPath(polyline({{4, 3}, {20, 3}, {20, 21}, {4, 21}, {4, 3}}));
+        s.addPath(polyline({{4, 9}, {20, 9}}));
+        s.addPath(polyline({{4, 15}, {20, 15}}));
+        s.addPath(polyline({{10, 3}, {10, 21}}));
+        break;
     }
     return i;
 }

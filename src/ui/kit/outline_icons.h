@@ -52,12 +52,13 @@ enum class OutlineIcon : char32_t {
     stop,    // stop it
     logFile, // open a log
     folder,
+    spreadsheet, // a sheet with its grid: the spreadsheet export
 };
 
 class OutlineIcons {
 public:
     static constexpr char32_t kFirst = 0xE000;
-    static constexpr char32_t kLast = static_cast<char32_t>(OutlineIcon::folder);
+    static constexpr char32_t kLast = static_cast<char32_t>(OutlineIcon::spreadsheet);
 
     static std::optional<OutlineIcon> fromCodePoint(char32_t codePoint);
     static char32_t codePoint(OutlineIcon icon) { return static_cast<char32_t>(icon); }

@@ -3,6 +3,7 @@
 #include "core/connectivity/network_connectivity.h"
 #include "core/log/app_logger.h"
 #include "state/app_context.h"
+#include "state/export_job.h"
 #include "state/login_form.h"
 #include "state/snackbar_service.h"
 #include "sync/job/start_detached.h"
@@ -10,6 +11,7 @@
 #include "ui/messages/snack_bar_overlay.h"
 #include "ui/shell/app_tray.h"
 #include "ui/shell/app_view.h"
+#include "ui/shell/export_save_prompt.h"
 #include "ui/shell/window_activation.h"
 #include "ui/theme/design_scale.h"
 
@@ -40,10 +42,25 @@ RootWindow::RootWindow(AppContext &context, QWidget *parent)
     m_routes->addWidget(m_login);
     connect(m_login, &LoginView::openApp, this, [this] { openRoute(QStringLiteral("app")); });
     DesignScale::instance().follow(this);
+    ExportJob &exportJob = context.exportJob();
+    QPointer<QWidget> self(this);
+    exportJob.setSaveAsPrompt([self](QString name) { return ExportSavePrompt::ask(self, std::move(name)); });
+    connect(&exportJob, &ExportJob::jobEnded, this, &RootWindow::exportEnded);
 }
 
 RootWindow::~RootWindow() {
     m_context.messages().setMessenger(nullptr);
+    m_context.exportJob().setSaveAsPrompt({});
+}
+
+void RootWindow::exportEnded() {
+    const ExportArtState &state = m_context.exportJob().state();
+    if (state.inBackground)
+        return; // the toast has told it
+    if (ExportJob::endIsFailure(state.status))
+        m_context.messages().danger(state.status);
+    else
+        m_context.messages().success(state.status);
 }
 
 QString RootWindow::route() const {
@@ -109,6 +126,7 @@ void RootWindow::closeEvent(QCloseEvent *event) {
     // Without a tray the hidden window could not be brought back: it closes as usual.
     if (!m_exiting && m_preventClose && QSystemTrayIcon::isSystemTrayAvailable()) {
         event->ignore();
+        m_context.exportJob().setInBackground(true);
         hide();
         return;
     }
@@ -132,6 +150,7 @@ void RootWindow::bringToFront() {
     if (isMinimized())
         showNormal();
     show();
+    m_context.exportJob().setInBackground(false);
     bringWindowForward(this);
 }
 

@@ -56,6 +56,8 @@ private:
     void signOut();
     // Removes the tray icon, then closes the window, which ends the program.
     void exitApp();
+    // An export that ends while the window is shown reports its status as a message.
+    void exportEnded();
 
     AppContext &m_context;
     QStackedWidget *m_routes;

@@ -3,14 +3,10 @@
 #include "core/log/app_logger.h"
 #include "core/notifications/app_notifications_service.h"
 #include "core/paths/app_paths.h"
+#include "support/private_dbus_nix.h"
 #include "support/temp_dir.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusError>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,88 +16,10 @@
 
 namespace corvane {
 
-// A desktop notification service that records what it is asked to show.
-class RecordingNotificationServer : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Notice {
-        QString appName;
-        uint replacesId = 0;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        uint id = 0;
-    };
-    std::vector<Notice> notices;
-    bool refuse = false;
-
-public slots:
-    uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int) {
-        if (refuse) {
-            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("demasiados avisos"));
-            return 0;
-        }
-        const uint id = replacesId != 0 ? replacesId : ++m_lastId;
-        notices.push_back({appName, replacesId, summary, body, actions, hints, id});
-        return id;
-    }
-    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion) {
-        vendor = QStringLiteral("test");
-        version = QStringLiteral("1");
-        specVersion = QStringLiteral("1.2");
-        return QStringLiteral("recording");
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
-
-private:
-    uint m_lastId = 40;
-};
-
 namespace {
 
-// A private session bus for one test, so nothing depends on the desktop of the machine.
-class PrivateBus {
-public:
-    PrivateBus() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            return;
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        if (m_server)
-            QDBusConnection::disconnectFromBus(QStringLiteral("recording-server"));
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(3000))
-                m_daemon.kill();
-            m_daemon.waitForFinished(3000);
-        }
-    }
-    QString address() const { return m_address; }
-
-    bool serve(RecordingNotificationServer *server) {
-        QDBusConnection c = QDBusConnection::connectToBus(m_address, QStringLiteral("recording-server"));
-        m_server = true;
-        return c.isConnected() &&
-               c.registerObject(QStringLiteral("/org/freedesktop/Notifications"), server,
-                                QDBusConnection::ExportAllSlots) &&
-               c.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    bool m_server = false;
-};
+using test::PrivateBus;
+using test::RecordingNotificationServer;
 
 // The recording service answers on this process's own event loop, which a loaded machine can
 // hold up for seconds: the calls wait as long as that takes. No test here is about the
@@ -239,5 +157,3 @@ TEST_F(DbusToastTest, NoSessionBusFailsCleanlyAndTheProgramGoesOn) {
 
 } // namespace
 } // namespace corvane
-
-#include "dbus_toast_notifier_nix_test.moc"

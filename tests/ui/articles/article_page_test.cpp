@@ -2,9 +2,11 @@
 
 #include "core/async/time_limits.h"
 #include "core/log/app_logger.h"
+#include "core/power/keep_awake.h"
 #include "core/preferences/configuration.h"
 #include "state/article_list.h"
 #include "state/articulo_sync_controller.h"
+#include "state/export_job.h"
 #include "state/settings_rows.h"
 #include "state/ui_state.h"
 #include "support/platform_double.h"
@@ -22,6 +24,8 @@
 #include "ui/dialogs/custom_dialog.h"
 #include "ui/kit/kit_button.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +64,7 @@ TEST(ArticleHeaderTest, ActionsFollowTheState) {
     const QString sync = QStringLiteral("sync_art|Sincronizar ahora");
     const QString refresh = QStringLiteral("refresh_art|Actualizar");
     const QString filters = QStringLiteral("filter_art|Filtros");
+    const QString exportButton = QStringLiteral("export_excel_art|Exportar para Corvane");
     const QString start = QStringLiteral("Iniciar Sincron. automática");
     const QString stop = QStringLiteral("Detener Sincron. automática");
     const QString info = QStringLiteral("Info Sincronización");
@@ -83,47 +88,53 @@ TEST(ArticleHeaderTest, ActionsFollowTheState) {
         {"idle, no article row",
          {.configuraciones = {price}},
          ArticleHeaderView::Body::actions,
-         {sync, refresh, filters},
+         {sync, refresh, filters, exportButton},
          {start, info}},
         {"periodic on",
          {.configuraciones = {price, on}},
          ArticleHeaderView::Body::actions,
-         {sync, refresh, filters},
+         {sync, refresh, filters, exportButton},
          {stop, info}},
         {"periodic off",
          {.configuraciones = {price, off}},
          ArticleHeaderView::Body::actions,
-         {sync, refresh, filters},
+         {sync, refresh, filters, exportButton},
          {start, info}},
         {"empty price list: no sync button, no menu",
          {.configuraciones = {emptyPrice, on}},
          ArticleHeaderView::Body::actions,
-         {refresh, filters},
+         {refresh, filters, exportButton},
          {}},
         {"running",
          {.configuraciones = {price}, .status = true},
          ArticleHeaderView::Body::actions,
-         {QStringLiteral("sync_art|Detener sincronización"), refresh, filters},
+         {QStringLiteral("sync_art|Detener sincronización"), refresh, filters, exportButton},
          {start, info}},
         {"running and refreshing",
          {.configuraciones = {price}, .status = true, .refreshing = true},
          ArticleHeaderView::Body::actions,
-         {QStringLiteral("sync_art|Detener sincronización"), refresh + QStringLiteral("|off"), filters},
+         {QStringLiteral("sync_art|Detener sincronización"), refresh + QStringLiteral("|off"), filters, exportButton},
          {start, info}},
         {"stopping",
          {.configuraciones = {price}, .status = std::nullopt, .showFilters = true},
          ArticleHeaderView::Body::actions,
-         {QStringLiteral("sync_art|Deteniendo sincronización|off|spin"), refresh, filters + QStringLiteral("|on")},
+         {QStringLiteral("sync_art|Deteniendo sincronización|off|spin"), refresh, filters + QStringLiteral("|on"),
+          exportButton},
          {start, info}},
         {"service mode: only the information",
          {.configuraciones = {price, on}, .useSyncService = true},
          ArticleHeaderView::Body::actions,
-         {sync, refresh, filters},
+         {sync, refresh, filters, exportButton},
          {info}},
+        {"exporting: the export button selected",
+         {.configuraciones = {price}, .exporting = true},
+         ArticleHeaderView::Body::actions,
+         {sync, refresh, filters, exportButton + QStringLiteral("|on")},
+         {start, info}},
         {"partial mode",
          {.configuraciones = {price}, .syncParcial = true},
          ArticleHeaderView::Body::actions,
-         {sync, refresh, filters},
+         {sync, refresh, filters, exportButton},
          {start, info},
          true},
     };
@@ -412,6 +423,39 @@ TEST_F(ArticlePageTest, ManualPassFromThePage) {
         EXPECT_EQ(messages(), c.messages);
         closePage();
     }
+}
+
+// "Exportar para Corvane" starts the export: the row with its bar and status shows while it
+// runs, the button is drawn selected and a second press does nothing; "Detener proceso" ends it
+// as cancelled and the row goes.
+TEST_F(ArticlePageTest, ExportRowAndStop) {
+    erp.addFault(QStringLiteral("listImages"), ErpFault::delayed(std::chrono::milliseconds(300)));
+    ExportJob &job = m_context->exportJob();
+    job.setInBackground(true);
+    job.setDownloadsDir(m_dir.file(QStringLiteral("Descargas")));
+    openPage();
+    EXPECT_FALSE(m_page->exportRow()->isVisible());
+    press(QStringLiteral("export_excel_art"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_page->exportStatus()->text().startsWith("Obteniendo imágenes"); }, 60000));
+    EXPECT_TRUE(m_page->exportRow()->isVisible());
+    EXPECT_GE(m_page->exportBar()->value(), 350);
+    bool selected = false;
+    for (const ArticleHeaderButton &b : m_page->header().buttons)
+        selected |= b.tag == QLatin1String("export_excel_art") && b.selected;
+    EXPECT_TRUE(selected);
+    AppLogger::instance().clearHistory();
+    press(QStringLiteral("export_excel_art"));
+    EXPECT_FALSE(logMessages().contains("Export ya está corriendo, se ignora start()")); // the page never asked
+
+    KitButton *stop = m_page->exportRow()->findChild<KitButton *>(QStringLiteral("stop_job_art"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Detener proceso"));
+    stop->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !job.isHeld(); }, 60000));
+    EXPECT_EQ(job.state().status, QStringLiteral("Cancelado por el usuario"));
+    EXPECT_FALSE(m_page->exportRow()->isVisible());
+    EXPECT_FALSE(m_context->keepAwake().isHeld());
 }
 
 // The synchronisation menu switches the periodic passes: the row is saved flipped and each
