@@ -57,13 +57,6 @@ QString columnList(const SqlTable &table) {
     return names.join(QStringLiteral(", "));
 }
 
-std::shared_ptr<const QHash<QString, int>> namesOf(const SqlTable &table) {
-    auto names = std::make_shared<QHash<QString, int>>();
-    for (size_t i = 0; i < table.columns().size(); ++i)
-        names->insert(table.columns()[i].name, int(i));
-    return names;
-}
-
 } // namespace
 
 void CataloguePageUpsert::readArticles(const QStringList &claves) {
@@ -75,7 +68,9 @@ void CataloguePageUpsert::readArticles(const QStringList &claves) {
                         QStringLiteral(" FROM \"articulos_table\" WHERE \"empresa_api_id\" = ?1 AND "
                                        "\"sucursal_api_id\" = ?2 AND \"clave\" IN (") +
                         keyMarks(claves.size()) + QLatin1Char(')');
-    for (SqlRow &row : m_session.select(sql, params)) {
+    for (SqlRow &read : m_session.select(sql, params)) {
+        // The read lists the table's columns in order: the row takes the table's own index.
+        SqlRow row = std::move(read).withNames(table.columnIndex());
         const QString clave = row.value(QStringLiteral("clave")).toString();
         ArticleRow article{row.value(QStringLiteral("id")).toLongLong(),
                            row.value(QStringLiteral("actualizado")).toLongLong() != 0,
@@ -99,8 +94,8 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
                         quoteIdentifier(stock.name()) + where + QStringLiteral(" UNION ALL SELECT 1, ") +
                         columnList(prices) + QStringLiteral(" FROM ") + quoteIdentifier(prices.name()) + where +
                         QStringLiteral(" ORDER BY 1, 2");
-    const auto stockNames = namesOf(stock);
-    const auto priceNames = namesOf(prices);
+    const auto &stockNames = stock.columnIndex();
+    const auto &priceNames = prices.columnIndex();
     for (const SqlRow &row : m_session.select(sql, params)) {
         const bool isStock = row.value(0).toLongLong() == 0;
         QVariantList values;
