@@ -82,8 +82,10 @@ public:
     void detach();
     bool isAttached() const;
     // Runs the statement in a transaction of its own: committed when it succeeded and `keep`
-    // (when given) still says so, rolled back otherwise.
+    // (when given) still says so, rolled back otherwise. Inside a page it runs in the page's
+    // transaction instead; `keep` false there rolls the page back to its last checkpoint.
     FirebirdOutcome run(const FirebirdStatement &statement, const KeepCheck &keep = {});
+    // The page transaction (see the class comment); each answers ok or the driver's text.
     FirebirdOutcome beginPage();
     FirebirdOutcome checkpoint();
     FirebirdOutcome endPage();
