@@ -1,7 +1,7 @@
 // Catalogue upsert into the Firebird test server: 10,000 articles, each with one stock row
 // and one price row, first into empty tables (inserts), then again (updates that move each
-// value into its previous value). Every operation pays its connection probe, as in the
-// article pass. Reported as articles per second and database rows per second.
+// value into its previous value), the list upserted as one page. Reported as
+// articles per second and database rows per second.
 #include "support/firebird_test_db.h"
 
 #include "core/log/app_logger.h"
@@ -114,8 +114,8 @@ void BM_CatalogueUpdate(benchmark::State &state) {
 }
 BENCHMARK(BM_CatalogueUpdate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The cost that every operation pays before its statement: one probe, a round trip to the
-// worker thread and to the server.
+// The probe that an operation outside a page transaction pays before its statement: a round
+// trip to the worker thread and to the server.
 void BM_ProbeRoundTrip(benchmark::State &state) {
     Session session;
     if (!session.ready) {

@@ -212,6 +212,8 @@ void FirebirdBD::onTimeLimit(const std::shared_ptr<FirebirdCall> &call, quint64 
 void FirebirdBD::abandonWorker() {
     FirebirdWorker *old = std::exchange(m_worker, nullptr);
     m_attached = false;
+    m_page = false; // the worker rolls back what it held
+    m_trusted = false;
     auto pending = std::exchange(m_pending, {});
     if (old)
         old->retire();
@@ -230,7 +232,49 @@ QCoro::Task<FirebirdOutcome> FirebirdBD::execute(FirebirdStatement statement) {
     FirebirdRequest request = FirebirdRequest::run(std::move(statement));
     const std::chrono::milliseconds limit = m_limits.statement;
     FirebirdOutcome outcome = co_await submit(std::move(request), limit, statementLimitText(limit));
+    if (!outcome.ok)
+        m_trusted = false; // the next operation probes the connection again
     co_return outcome;
+}
+
+QCoro::Task<FirebirdOutcome> FirebirdBD::pageRequest(FirebirdRequest request) {
+    const std::chrono::milliseconds limit = m_limits.statement;
+    FirebirdOutcome outcome = co_await submit(std::move(request), limit, statementLimitText(limit));
+    co_return outcome;
+}
+
+QCoro::Task<bool> FirebirdBD::beginPage() {
+    if (!m_attached || m_page)
+        co_return false;
+    const FirebirdOutcome open = co_await pageRequest(FirebirdRequest::of(FirebirdRequest::Kind::beginPage));
+    // The answer of the server is the probe of the page's first operation.
+    m_page = open.ok && m_attached;
+    m_trusted = m_page;
+    co_return m_page;
+}
+
+QCoro::Task<bool> FirebirdBD::checkpointPage() {
+    if (!m_page)
+        co_return true;
+    const FirebirdOutcome out = co_await pageRequest(FirebirdRequest::of(FirebirdRequest::Kind::checkpoint));
+    const bool durable = out.ok;
+    if (!durable) {
+        logFailure(LogLevel::error, QStringLiteral("Error al guardar artículo: "), out.error,
+                   firebird_log::saveArticuloError);
+        // The worker rolled the page back and left it: what follows runs statement by statement.
+        m_page = false;
+        m_trusted = false;
+    }
+    co_return durable;
+}
+
+QCoro::Task<bool> FirebirdBD::endPage() {
+    if (!m_page)
+        co_return true;
+    m_page = false;
+    m_trusted = false;
+    const FirebirdOutcome committed = co_await pageRequest(FirebirdRequest::of(FirebirdRequest::Kind::endPage));
+    co_return committed.ok;
 }
 
 QCoro::Task<bool> FirebirdBD::connectAndVerify(QString path, QString host, QString password, std::optional<int> port,
@@ -274,6 +318,8 @@ QCoro::Task<bool> FirebirdBD::ping(std::optional<std::chrono::milliseconds> time
 }
 
 QCoro::Task<bool> FirebirdBD::ensureConnected() {
+    if (m_page && m_trusted && m_attached)
+        co_return true;
     const bool alive = co_await ping();
     if (!alive) {
         firebird_log::write(LogLevel::info, QStringLiteral("No hay conexión activa a Firebird."),
@@ -287,6 +333,8 @@ QCoro::Task<void> FirebirdBD::dispose() {
     if (!m_attached)
         co_return;
     m_attached = false;
+    m_page = false; // the detach rolls back what was not yet durable
+    m_trusted = false;
     FirebirdRequest request = FirebirdRequest::detachNow();
     const FirebirdOutcome outcome = co_await submit(std::move(request), m_limits.detach);
     if (!outcome.ok)

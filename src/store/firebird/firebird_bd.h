@@ -97,7 +97,9 @@ struct FirebirdVentasFilter {
 // The Firebird working store shared with the external sync service: one connection, held by
 // a worker thread of its own (the driver blocks), used from the owning thread's event loop
 // through coroutines. Every operation probes the connection first; a dead connection gives
-// the operation's empty result and a log entry, and stays dead until the next connect.
+// the operation's empty result and a log entry, and stays dead until the next connect. The
+// catalogue upsert runs a page in one page transaction (see FirebirdWorker): there the probe
+// is left out while the page's statements succeed, and each article is made durable on its own.
 // Guarded operations never throw: they log under the title "FirebirdService" and an
 // operation key. Operations documented as passing errors on throw FirebirdError.
 //
@@ -275,6 +277,15 @@ private:
     std::shared_ptr<FirebirdCall> dispatch(FirebirdRequest request, std::optional<std::chrono::milliseconds> limit,
                                            const QString &timeoutText);
     QCoro::Task<FirebirdOutcome> execute(FirebirdStatement statement);
+    // The page transaction: opened (false when the connection does not answer; nothing
+    // logged), made durable so far (a failure is logged and ends the page), ended (committed).
+    // Every statement sent meanwhile runs in it.
+    QCoro::Task<bool> beginPage();
+    QCoro::Task<bool> checkpointPage();
+    QCoro::Task<bool> endPage();
+    QCoro::Task<FirebirdOutcome> pageRequest(FirebirdRequest request);
+    // One article of syncArticulos, its stock and price rows included; true when inserted.
+    QCoro::Task<bool> syncArticulo(Articulo &articulo, qint64 empresaId, qint64 sucursalId);
     void onTimeLimit(const std::shared_ptr<FirebirdCall> &call, quint64 generation, const QString &text);
     void abandonWorker();
     FirebirdWorker *worker();
@@ -304,6 +315,8 @@ private:
     FirebirdWorker *m_worker = nullptr;
     quint64 m_generation = 0; // counts the workers this store started
     bool m_attached = false;
+    bool m_page = false;                                // a page transaction is open on the worker
+    bool m_trusted = false;                             // and every statement in it succeeded: no probe needed
     bool m_closing = false;                             // in the destructor: every request fails at once
     std::vector<std::weak_ptr<FirebirdCall>> m_pending; // requests posted to m_worker
     QStringList m_secrets;

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <exception>
+
 namespace corvane {
 
 namespace {
@@ -159,51 +161,72 @@ QCoro::Task<bool> FirebirdBD::updateArticulo(Articulo articulo) {
 }
 
 QCoro::Task<int> FirebirdBD::syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) {
+    // The page runs in one page transaction, each article made durable before the next one:
+    // an article is stored whole or not at all, and a connection lost midway keeps the
+    // articles before it. Without the page (no answer from the server, or lost midway) the
+    // articles run statement by statement, each operation probing the connection.
+    const bool paged = co_await beginPage();
     int inserted = 0;
-    for (Articulo &articulo : articulos) {
-        if (!articulo.empresaApiId)
-            articulo.empresaApiId = empresaId;
-        if (!articulo.sucursalApiId)
-            articulo.sucursalApiId = sucursalId;
-        const QString clave = articulo.clave.value_or(QString());
-        const QString nombre = articulo.nombre.value_or(QString());
-
-        const FirebirdRead<Articulo> found = co_await getArticuloByClave(clave, sucursalId, empresaId, false);
-        // A look-up that failed is not "not found": writing now could duplicate the row.
-        if (found.failed)
-            continue;
-        if (!found.value) {
-            AppLogger::instance().log(LogLevel::info,
-                                      QStringLiteral("NUEVO ARTICULO SINCRONIZADO: %1 - %2").arg(clave, nombre),
-                                      firebird_log::syncTitle, clave);
-            const bool saved = co_await insertArticulo(articulo);
-            if (saved)
+    std::exception_ptr failure;
+    try {
+        for (Articulo &articulo : articulos) {
+            const bool insertedOne = co_await syncArticulo(articulo, empresaId, sucursalId);
+            const bool durable = co_await checkpointPage();
+            if (insertedOne && durable)
                 ++inserted;
-        } else {
-            AppLogger::instance().log(LogLevel::info,
-                                      QStringLiteral("ARTICULO YA SINCRONIZADO: %1 - %2").arg(clave, nombre),
-                                      firebird_log::syncTitle, clave);
-            articulo.id = found.value->id;
-            const bool updated = co_await updateArticulo(articulo);
-            if (!updated)
-                throw FirebirdError(QStringLiteral("Error updating article with clave %1").arg(clave));
         }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (paged)
+        co_await endPage();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return inserted;
+}
 
-        if (articulo.existenciaPublicaciones) {
-            for (ExistenciaPublicacion entry : *articulo.existenciaPublicaciones) {
-                entry.empresaApiId = empresaId;
-                entry.sucursalApiId = sucursalId;
-                entry.claveArticulo = articulo.clave;
-                co_await syncExistencias(std::move(entry), empresaId, sucursalId);
-            }
+QCoro::Task<bool> FirebirdBD::syncArticulo(Articulo &articulo, qint64 empresaId, qint64 sucursalId) {
+    if (!articulo.empresaApiId)
+        articulo.empresaApiId = empresaId;
+    if (!articulo.sucursalApiId)
+        articulo.sucursalApiId = sucursalId;
+    const QString clave = articulo.clave.value_or(QString());
+    const QString nombre = articulo.nombre.value_or(QString());
+
+    const FirebirdRead<Articulo> found = co_await getArticuloByClave(clave, sucursalId, empresaId, false);
+    // A look-up that failed is not "not found": writing now could duplicate the row.
+    if (found.failed)
+        co_return false;
+    bool inserted = false;
+    if (!found.value) {
+        AppLogger::instance().log(LogLevel::info,
+                                  QStringLiteral("NUEVO ARTICULO SINCRONIZADO: %1 - %2").arg(clave, nombre),
+                                  firebird_log::syncTitle, clave);
+        inserted = co_await insertArticulo(articulo);
+    } else {
+        AppLogger::instance().log(LogLevel::info,
+                                  QStringLiteral("ARTICULO YA SINCRONIZADO: %1 - %2").arg(clave, nombre),
+                                  firebird_log::syncTitle, clave);
+        articulo.id = found.value->id;
+        const bool updated = co_await updateArticulo(articulo);
+        if (!updated)
+            throw FirebirdError(QStringLiteral("Error updating article with clave %1").arg(clave));
+    }
+
+    if (articulo.existenciaPublicaciones) {
+        for (ExistenciaPublicacion entry : *articulo.existenciaPublicaciones) {
+            entry.empresaApiId = empresaId;
+            entry.sucursalApiId = sucursalId;
+            entry.claveArticulo = articulo.clave;
+            co_await syncExistencias(std::move(entry), empresaId, sucursalId);
         }
-        if (articulo.preciosPublicacion) {
-            for (PrecioPublicacion entry : *articulo.preciosPublicacion) {
-                entry.empresaApiId = empresaId;
-                entry.sucursalApiId = sucursalId;
-                entry.claveArticulo = articulo.clave;
-                co_await syncPrecios(std::move(entry), empresaId, sucursalId);
-            }
+    }
+    if (articulo.preciosPublicacion) {
+        for (PrecioPublicacion entry : *articulo.preciosPublicacion) {
+            entry.empresaApiId = empresaId;
+            entry.sucursalApiId = sucursalId;
+            entry.claveArticulo = articulo.clave;
+            co_await syncPrecios(std::move(entry), empresaId, sucursalId);
         }
     }
     co_return inserted;

@@ -21,6 +21,9 @@ QString errorText(const QSqlError &error) {
     return text.isEmpty() ? QStringLiteral("Error desconocido de Firebird.") : text;
 }
 
+const QString kLateText = QStringLiteral("La sentencia terminó después de su límite; se deshizo.");
+const QString kCommitRetaining = QStringLiteral("COMMIT RETAIN");
+
 } // namespace
 
 FirebirdWorker::FirebirdWorker(const QString &connectionName)
@@ -84,6 +87,12 @@ FirebirdOutcome FirebirdWorker::perform(const FirebirdRequest &request, const Ke
     }
     case FirebirdRequest::Kind::statement:
         return run(request.statement, keep);
+    case FirebirdRequest::Kind::beginPage:
+        return beginPage();
+    case FirebirdRequest::Kind::checkpoint:
+        return checkpoint();
+    case FirebirdRequest::Kind::endPage:
+        return endPage();
     }
     return FirebirdOutcome::failure(QStringLiteral("Petición desconocida."));
 }
@@ -119,6 +128,8 @@ FirebirdOutcome FirebirdWorker::attach(const FirebirdAttachParams &params) {
 void FirebirdWorker::detach() {
     if (!m_db.isValid())
         return;
+    if (m_page)
+        abortPage();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -128,14 +139,31 @@ bool FirebirdWorker::isAttached() const {
     return m_db.isValid() && m_db.isOpen();
 }
 
+FirebirdOutcome FirebirdWorker::runInTransaction(const FirebirdStatement &statement) {
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql))
+        return FirebirdOutcome::failure(errorText(query.lastError()));
+    return execute(query, statement);
+}
+
 FirebirdOutcome FirebirdWorker::run(const FirebirdStatement &statement, const KeepCheck &keep) {
     if (!isAttached())
         return FirebirdOutcome::failure(QStringLiteral("No hay conexión activa a Firebird."));
+    if (m_page) {
+        FirebirdOutcome out = runInPage(statement);
+        if (out.ok && keep && !keep()) {
+            // Given up by its awaiter: nothing after the last checkpoint may be committed late.
+            abortPage();
+            return FirebirdOutcome::failure(kLateText);
+        }
+        return out;
+    }
     if (!m_db.transaction())
         return FirebirdOutcome::failure(errorText(m_db.lastError()));
     FirebirdOutcome out = runInTransaction(statement);
     if (out.ok && keep && !keep())
-        out = FirebirdOutcome::failure(QStringLiteral("La sentencia terminó después de su límite; se deshizo."));
+        out = FirebirdOutcome::failure(kLateText);
     if (out.ok) {
         if (!m_db.commit()) {
             const QString text = errorText(m_db.lastError());
@@ -148,15 +176,76 @@ FirebirdOutcome FirebirdWorker::run(const FirebirdStatement &statement, const Ke
     return out;
 }
 
-FirebirdOutcome FirebirdWorker::runInTransaction(const FirebirdStatement &statement) {
+FirebirdOutcome FirebirdWorker::runInPage(const FirebirdStatement &statement) {
+    std::shared_ptr<QSqlQuery> &cached = m_prepared[statement.sql];
+    if (!cached) {
+        auto query = std::make_shared<QSqlQuery>(m_db);
+        query->setForwardOnly(true);
+        if (!query->prepare(statement.sql)) {
+            m_prepared.remove(statement.sql);
+            return FirebirdOutcome::failure(errorText(query->lastError()));
+        }
+        cached = std::move(query);
+    }
+    const std::shared_ptr<QSqlQuery> query = cached; // the reference dies with a removal
+    FirebirdOutcome out = execute(*query, statement);
+    if (!out.ok)
+        m_prepared.remove(statement.sql); // prepared afresh next time
+    else
+        query->finish();
+    return out;
+}
+
+FirebirdOutcome FirebirdWorker::beginPage() {
+    if (!isAttached())
+        return FirebirdOutcome::failure(QStringLiteral("No hay conexión activa a Firebird."));
+    if (!m_page) {
+        if (!m_db.transaction())
+            return FirebirdOutcome::failure(errorText(m_db.lastError()));
+        m_page = true;
+    }
+    FirebirdOutcome ok;
+    ok.ok = true;
+    return ok;
+}
+
+FirebirdOutcome FirebirdWorker::checkpoint() {
+    if (!m_page) {
+        FirebirdOutcome ok;
+        ok.ok = true;
+        return ok;
+    }
+    FirebirdOutcome out = runInPage(FirebirdStatement{kCommitRetaining, {}, FirebirdStatementKind::ddl});
+    if (!out.ok)
+        abortPage();
+    return out;
+}
+
+FirebirdOutcome FirebirdWorker::endPage() {
+    FirebirdOutcome out;
+    out.ok = true;
+    if (!m_page)
+        return out;
+    m_page = false;
+    m_prepared.clear(); // freed inside the transaction that prepared them
+    if (!m_db.commit()) {
+        out = FirebirdOutcome::failure(errorText(m_db.lastError()));
+        m_db.rollback();
+    }
+    return out;
+}
+
+void FirebirdWorker::abortPage() {
+    m_page = false;
+    m_prepared.clear();
+    m_db.rollback();
+}
+
+FirebirdOutcome FirebirdWorker::execute(QSqlQuery &query, const FirebirdStatement &statement) {
     FirebirdOutcome out;
     {
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(statement.sql))
-            return FirebirdOutcome::failure(errorText(query.lastError()));
-        for (const QVariant &param : statement.params)
-            query.addBindValue(param);
+        for (qsizetype i = 0; i < statement.params.size(); ++i)
+            query.bindValue(int(i), statement.params.at(i));
         if (!query.exec())
             return FirebirdOutcome::failure(errorText(query.lastError()));
         out.ok = true;

@@ -2,12 +2,15 @@
 
 #include "store/firebird/firebird_sql.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -21,9 +24,10 @@ struct FirebirdAttachParams {
     QString password;
 };
 
-// One request to a worker: attach, detach or run a statement.
+// One request to a worker: attach, detach, run a statement, or open, make durable and close
+// a page transaction (see FirebirdWorker).
 struct FirebirdRequest {
-    enum class Kind { attach, detach, statement };
+    enum class Kind { attach, detach, statement, beginPage, checkpoint, endPage };
     Kind kind = Kind::statement;
     FirebirdAttachParams attach;
     FirebirdStatement statement;
@@ -35,6 +39,7 @@ struct FirebirdRequest {
     static FirebirdRequest run(FirebirdStatement statement) {
         return FirebirdRequest{Kind::statement, {}, std::move(statement)};
     }
+    static FirebirdRequest of(Kind kind) { return FirebirdRequest{kind, {}, {}}; }
 };
 
 // The thread that owns one Firebird connection. The QIBASE driver blocks in every call, so
@@ -42,6 +47,13 @@ struct FirebirdRequest {
 // time, in the order posted. A worker that stops answering is retired by its store: it
 // finishes what it is doing, detaches, ends its thread and deletes itself, while the store
 // goes on with a fresh worker.
+//
+// A page transaction serves a run of many small statements (a page of the catalogue): while
+// it is open every statement runs inside it, each SQL text is prepared once and executed again
+// with new values, and a checkpoint makes what ran so far durable (COMMIT RETAIN: the
+// transaction and its prepared statements stay). A statement that fails leaves no trace (the
+// server undoes that statement alone) and the page goes on. Ending the page commits the rest;
+// detaching rolls back whatever came after the last checkpoint.
 class FirebirdWorker : public QObject {
     Q_OBJECT
 public:
@@ -70,16 +82,30 @@ public:
     void detach();
     bool isAttached() const;
     // Runs the statement in a transaction of its own: committed when it succeeded and `keep`
-    // (when given) still says so, rolled back otherwise.
+    // (when given) still says so, rolled back otherwise. Inside a page it runs in the page's
+    // transaction instead; `keep` false there rolls the page back to its last checkpoint.
     FirebirdOutcome run(const FirebirdStatement &statement, const KeepCheck &keep = {});
+    // The page transaction (see the class comment); each answers ok or the driver's text.
+    FirebirdOutcome beginPage();
+    FirebirdOutcome checkpoint();
+    FirebirdOutcome endPage();
+    bool inPage() const { return m_page; }
 
 private:
     FirebirdOutcome runInTransaction(const FirebirdStatement &statement);
+    FirebirdOutcome runInPage(const FirebirdStatement &statement);
+    // Binds the statement's values to the prepared query, runs it and collects its outcome.
+    static FirebirdOutcome execute(QSqlQuery &query, const FirebirdStatement &statement);
+    // Frees the page's statements and rolls its transaction back.
+    void abortPage();
     explicit FirebirdWorker(const QString &connectionName);
     ~FirebirdWorker() override;
 
     QString m_connectionName;
     QSqlDatabase m_db;
+    bool m_page = false;
+    // The page's prepared statements by SQL text; valid while its transaction lives.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };
 
 } // namespace corvane

@@ -72,24 +72,15 @@ void NativeStatement::bind(int index, const QVariant &value) {
                                        SQLITE_TRANSIENT);
             break;
         }
-        case QMetaType::QDateTime: {
-            const QString iso = value.toDateTime().toString(Qt::ISODateWithMs);
-            code = sqlite3_bind_text16(m_statement, slot, iso.utf16(), int(iso.size() * sizeof(char16_t)),
-                                       SQLITE_TRANSIENT);
+        case QMetaType::QDateTime:
+            code = bindText(slot, value.toDateTime().toString(Qt::ISODateWithMs));
             break;
-        }
-        case QMetaType::QString: {
-            const QString *text = static_cast<const QString *>(value.constData());
-            code = sqlite3_bind_text16(m_statement, slot, text->utf16(), int(text->size() * sizeof(char16_t)),
-                                       SQLITE_TRANSIENT);
+        case QMetaType::QString:
+            code = bindText(slot, *static_cast<const QString *>(value.constData()));
             break;
-        }
-        default: {
-            const QString text = value.toString();
-            code = sqlite3_bind_text16(m_statement, slot, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                       SQLITE_TRANSIENT);
+        default:
+            code = bindText(slot, value.toString());
             break;
-        }
         }
     }
     if (code != SQLITE_OK)
@@ -134,9 +125,16 @@ double NativeStatement::real(int index) const {
 }
 
 QString NativeStatement::text(int index) const {
-    const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, index));
-    const int bytes = sqlite3_column_bytes16(m_statement, index);
-    return data ? QString::fromUtf16(data, bytes / int(sizeof(char16_t))) : QString();
+    // The file keeps its texts in UTF-8: read as they are stored, without SQLite's conversion.
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
+    const int bytes = sqlite3_column_bytes(m_statement, index);
+    return data ? QString::fromUtf8(data, bytes) : QString();
+}
+
+int NativeStatement::bindText(int slot, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(m_statement, slot, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
 }
 
 QVariant NativeStatement::value(int index) const {

@@ -47,6 +47,8 @@ public:
     static void throwError(sqlite3 *db, int code, const QString &step);
 
 private:
+    int bindText(int slot, const QString &text);
+
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
 };

@@ -70,6 +70,8 @@ bool PartialRow::changesNothingIn(const SqlRow &stored, std::initializer_list<QL
 quint64 PartialRow::columnsChangedIn(const SqlRow &stored,
                                      std::initializer_list<QLatin1StringView> stampedByWrite) const {
     const auto &cols = m_table.columns();
+    // A row read with every column of the table in its order is read by position.
+    const bool inTableOrder = stored.nameIndex() == m_table.columnIndex().get() && size_t(stored.size()) == cols.size();
     quint64 changed = 0;
     quint64 stamped = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -92,8 +94,12 @@ quint64 PartialRow::columnsChangedIn(const SqlRow &stored,
                 stamped |= bit; // set to the time of the write
             continue;
         }
-        if (!stored.has(c.name) || !sameStoredValue(c, written, stored.value(c.name)))
+        if (inTableOrder) {
+            if (!sameStoredValue(c, written, stored.at(int(i))))
+                changed |= bit;
+        } else if (!stored.has(c.name) || !sameStoredValue(c, written, stored.value(c.name))) {
             changed |= bit;
+        }
     }
     return changed ? changed | stamped : 0;
 }

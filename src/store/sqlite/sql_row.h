@@ -27,6 +27,14 @@ public:
     static std::shared_ptr<const QHash<QString, int>> namesOf(const QSqlQuery &query);
     static SqlRow fromQuery(const QSqlQuery &query, const std::shared_ptr<const QHash<QString, int>> &names);
 
+    // The same values under another name index (for a read whose columns are exactly those
+    // of the index, in its order).
+    SqlRow withNames(std::shared_ptr<const QHash<QString, int>> names) && {
+        return SqlRow(std::move(names), std::move(m_values));
+    }
+    const QHash<QString, int> *nameIndex() const { return m_names.get(); }
+    // The value at a result position (no bounds check beyond the list's).
+    const QVariant &at(int index) const { return m_values.at(index); }
     bool has(const QString &name) const { return m_names && m_names->contains(name); }
     // An invalid QVariant when the row has no such column.
     QVariant value(const QString &name) const;

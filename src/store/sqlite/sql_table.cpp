@@ -24,10 +24,21 @@ QString maxLengthMessage(int maximum) {
 }
 } // namespace writeCheck
 
+namespace {
+
+std::shared_ptr<const QHash<QString, int>> columnIndexOf(const std::vector<SqlColumn> &columns) {
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (size_t i = 0; i < columns.size(); ++i)
+        index->insert(columns[i].name, int(i));
+    return index;
+}
+
+} // namespace
+
 SqlTable::SqlTable(QString name, QString definitionClass, std::vector<SqlColumn> columns,
                    std::vector<QStringList> uniqueKeys)
     : m_shared(std::make_shared<const Shared>(
-          Shared{std::move(name), std::move(definitionClass), std::move(columns), std::move(uniqueKeys)}))
+          Shared{std::move(name), std::move(definitionClass), columns, std::move(uniqueKeys), columnIndexOf(columns)}))
     , m_alias(m_shared->name) {}
 
 SqlTable SqlTable::aliased(const QString &alias) const {

@@ -2,6 +2,7 @@
 
 #include "store/sqlite/sql_column.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,8 @@ public:
     const std::vector<QStringList> &uniqueKeys() const { return m_shared->uniqueKeys; }
     // Index of a column by SQL name; -1 when the table has none.
     int indexOf(const QString &column) const;
+    // Column name to index, shared by every read of all the columns in table order.
+    const std::shared_ptr<const QHash<QString, int>> &columnIndex() const { return m_shared->columnIndex; }
     const SqlColumn &column(const QString &column) const;
 
     // CREATE TABLE IF NOT EXISTS "name" (columns[, UNIQUE (...)]);
@@ -75,6 +78,7 @@ private:
         QString definitionClass;
         std::vector<SqlColumn> columns;
         std::vector<QStringList> uniqueKeys;
+        std::shared_ptr<const QHash<QString, int>> columnIndex;
     };
     std::shared_ptr<const Shared> m_shared;
     QString m_alias;

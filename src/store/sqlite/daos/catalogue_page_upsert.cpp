@@ -57,13 +57,6 @@ QString columnList(const SqlTable &table) {
     return names.join(QStringLiteral(", "));
 }
 
-std::shared_ptr<const QHash<QString, int>> namesOf(const SqlTable &table) {
-    auto names = std::make_shared<QHash<QString, int>>();
-    for (size_t i = 0; i < table.columns().size(); ++i)
-        names->insert(table.columns()[i].name, int(i));
-    return names;
-}
-
 } // namespace
 
 void CataloguePageUpsert::readArticles(const QStringList &claves) {
@@ -75,7 +68,9 @@ void CataloguePageUpsert::readArticles(const QStringList &claves) {
                         QStringLiteral(" FROM \"articulos_table\" WHERE \"empresa_api_id\" = ?1 AND "
                                        "\"sucursal_api_id\" = ?2 AND \"clave\" IN (") +
                         keyMarks(claves.size()) + QLatin1Char(')');
-    for (SqlRow &row : m_session.select(sql, params)) {
+    for (SqlRow &read : m_session.select(sql, params)) {
+        // The read lists the table's columns in order: the row takes the table's own index.
+        SqlRow row = std::move(read).withNames(table.columnIndex());
         const QString clave = row.value(QStringLiteral("clave")).toString();
         ArticleRow article{row.value(QStringLiteral("id")).toLongLong(),
                            row.value(QStringLiteral("actualizado")).toLongLong() != 0,
@@ -88,34 +83,27 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
     QVariantList params{m_empresaId, m_sucursalId};
     for (const QString &clave : claves)
         params << clave;
-    const SqlTable &stock = CorvaneSchema::existenciasArticuloTable();
-    const SqlTable &prices = CorvaneSchema::preciosArticulosTable();
     const QString where = QStringLiteral(" WHERE \"empresa_api_id\" = ?1 AND \"sucursal_api_id\" = ?2 AND "
                                          "\"clave_articulo\" IN (") +
                           keyMarks(claves.size()) + QLatin1Char(')');
-    // Both tables have the same shape (id, company, branch, article, warehouse or list,
-    // value, previous value, time), so one read brings both, told apart by the first column.
-    const QString sql = QStringLiteral("SELECT 0, ") + columnList(stock) + QStringLiteral(" FROM ") +
-                        quoteIdentifier(stock.name()) + where + QStringLiteral(" UNION ALL SELECT 1, ") +
-                        columnList(prices) + QStringLiteral(" FROM ") + quoteIdentifier(prices.name()) + where +
-                        QStringLiteral(" ORDER BY 1, 2");
-    const auto stockNames = namesOf(stock);
-    const auto priceNames = namesOf(prices);
-    for (const SqlRow &row : m_session.select(sql, params)) {
-        const bool isStock = row.value(0).toLongLong() == 0;
-        QVariantList values;
-        values.reserve(row.size() - 1);
-        for (int i = 1; i < row.size(); ++i)
-            values.append(row.value(i));
-        SqlRow stored(isStock ? stockNames : priceNames, std::move(values));
-        const QString articleKey = stored.value(QStringLiteral("clave_articulo")).toString();
-        const QString valueKey =
-            stored.value(isStock ? QStringLiteral("clave_almacen") : QStringLiteral("clave_lista_precio")).toString();
-        ValueRow value{stored.value(QStringLiteral("id")).toLongLong(),
-                       optionalReal(stored.value(isStock ? QStringLiteral("existencia") : QStringLiteral("precio"))),
-                       std::move(stored)};
-        (isStock ? m_stock : m_prices)[{articleKey, valueKey}].append(std::move(value));
-    }
+    // Each read lists its table's columns in order, so its rows take the table's own index.
+    // (Two rows under one key are an error whatever their order, so none is asked for.)
+    const auto read = [&](const SqlTable &table, const QString &keyColumn, const QString &valueColumn, Rows &rows) {
+        const QString sql = QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
+                            quoteIdentifier(table.name()) + where;
+        for (SqlRow &result : m_session.select(sql, params)) {
+            SqlRow stored = std::move(result).withNames(table.columnIndex());
+            const QString articleKey = stored.value(QStringLiteral("clave_articulo")).toString();
+            const QString valueKey = stored.value(keyColumn).toString();
+            ValueRow value{stored.value(QStringLiteral("id")).toLongLong(), optionalReal(stored.value(valueColumn)),
+                           std::move(stored)};
+            rows[{articleKey, valueKey}].append(std::move(value));
+        }
+    };
+    read(CorvaneSchema::existenciasArticuloTable(), QStringLiteral("clave_almacen"), QStringLiteral("existencia"),
+         m_stock);
+    read(CorvaneSchema::preciosArticulosTable(), QStringLiteral("clave_lista_precio"), QStringLiteral("precio"),
+         m_prices);
 }
 
 void CataloguePageUpsert::readPending(const QStringList &claves) {

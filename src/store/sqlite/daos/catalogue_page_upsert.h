@@ -20,10 +20,9 @@ class SqlSession;
 
 // The stored rows that the upsert of one page of ERP articles looks up: the articles,
 // stock rows and price rows of the page's keys in the batch's company and branch, read
-// once when the page starts (inside its write lock, three reads: the articles, then stock
-// and prices together, then the entries waiting for the platform) and kept up to date as the
-// page is written. Each look-up answers
-// exactly what a query at that moment would: rows written earlier in the page are seen,
+// once when the page starts (inside its write lock: the articles, the stock rows, the price
+// rows, then the entries waiting for the platform) and kept up to date as the page is
+// written. Each look-up answers exactly what a query at that moment would: rows written earlier in the page are seen,
 // and two stored rows for one key are still an error. A stored row that an upsert would
 // leave as it is (every column but the time of the write) is not written again, so its
 // triggers do not run and the file does not grow with rewrites.
