@@ -13,6 +13,7 @@
 #include "state/ui_state.h"
 #include "sync/job/start_detached.h"
 #include "sync/sales/desktop_ventas_sync_service.h"
+#include "ui/articles/article_page_bar.h"
 #include "ui/articles/sync_info_dialog.h"
 #include "ui/dialogs/custom_dialog.h"
 #include "ui/kit/buttons.h"
@@ -39,15 +40,53 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace corvane {
 
 namespace {
 
 const QString kTitle = QStringLiteral("SalesView");
-constexpr int kMediumColumn = 150;
 constexpr int kMinTableWidth = 1200;
 
 const QDate kFirstDate(2020, 1, 1);
+
+// Sizes the columns by their factors over the table's width, at least the minimum width.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView *table)
+        : QObject(table)
+        , m_table(table) {
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        double units = 0;
+        for (int c = 0; c < SalesTableModel::columnTotal; ++c)
+            units += SalesTableModel::widthFactor(c);
+        const int free = std::max(kMinTableWidth, m_table->viewport()->width());
+        const double medium = free / units;
+        int used = 0;
+        for (int c = 0; c < SalesTableModel::columnTotal; ++c) {
+            const int w = c + 1 == SalesTableModel::columnTotal
+                              ? free - used
+                              : int(std::floor(medium * SalesTableModel::widthFactor(c)));
+            m_table->setColumnWidth(c, w);
+            used += w;
+        }
+    }
+
+    QTableView *m_table;
+};
 
 } // namespace
 
@@ -64,13 +103,15 @@ SalesView::SalesView(AppContext &context, QWidget *parent)
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(48);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setShowGrid(false);
-    m_table->setMinimumWidth(kMinTableWidth);
     m_table->setMinimumHeight(420);
-    for (int c = 0; c < SalesTableModel::columnTotal; ++c)
-        m_table->setColumnWidth(c, int(kMediumColumn * SalesTableModel::widthFactor(c)));
+    // The columns share the table's width, but never less than the minimum: below it the table
+    // scrolls sideways inside its box instead of widening the page.
+    m_table->installEventFilter(new ColumnFitter(m_table));
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() != SalesTableModel::acciones)
             return;
@@ -94,6 +135,7 @@ SalesView::SalesView(AppContext &context, QWidget *parent)
     m_tableArea->addWidget(empty);
     m_tableArea->addWidget(loading);
     m_tableArea->setMinimumHeight(420);
+    m_tableArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     SectionOptions body;
     body.children = {buildPageBar(), m_tableArea};
@@ -102,8 +144,10 @@ SalesView::SalesView(AppContext &context, QWidget *parent)
     body.paddingV = 16;
     m_filters = buildFilters();
     m_filters->hide();
-    auto *page =
-        new BaseView(context, {buildHeader(), m_filters, new SectionContainer(body)}, 2, BaseView::Alignment::start);
+    // The table's box takes the column's width at every window width.
+    auto *tableBox = new SectionContainer(body);
+    tableBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *page = new BaseView(context, {buildHeader(), m_filters, tableBox}, 2, BaseView::Alignment::start);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -144,16 +188,7 @@ void SalesView::refresh() {
         m_tableArea->setCurrentIndex(m_state->isLoading() ? 2 : 1);
     else
         m_tableArea->setCurrentIndex(0);
-    const SalesQuery &q = m_state->query();
-    const qint64 total = m_state->totalCount();
-    const qint64 first = qint64(q.page - 1) * q.pageSize + 1;
-    const qint64 last = first + qint64(m_state->rows().size()) - 1;
-    if (m_state->rows().empty())
-        m_range->setText(QStringLiteral("Sin resultados"));
-    else if (last >= total && q.page == 1)
-        m_range->setText(QStringLiteral("%1-%2").arg(first).arg(last));
-    else
-        m_range->setText(QStringLiteral("%1-%2 de %3").arg(first).arg(last).arg(std::max(total, last)));
+    fillPageBar();
 }
 
 QWidget *SalesView::buildHeader() {
@@ -260,37 +295,38 @@ QWidget *SalesView::buildFilters() {
 }
 
 QWidget *SalesView::buildPageBar() {
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *size = new QComboBox;
-    size->addItems({QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100")});
-    connect(size, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        bool ok = false;
-        const int n = text.toInt(&ok);
-        m_state->query().pageSize = ok ? n : 5;
-        m_state->query().page = 1;
-        reload();
-    });
-    m_range = new QLabel(QStringLiteral("Sin resultados"));
-    row->addWidget(size);
-    row->addStretch();
-    row->addWidget(m_range);
-    row->addWidget(Buttons::floatingButton(
-        OutlineIcon::chevronLeft,
-        [this] {
-            takeSearchText();
-            startDetached(m_state->previousPage(), kTitle);
-        },
-        FloatingButtonOptions{.toolTip = QStringLiteral("Página Anterior")}));
-    row->addWidget(Buttons::floatingButton(
-        OutlineIcon::chevronRight,
-        [this] {
-            takeSearchText();
-            startDetached(m_state->nextPage(), kTitle);
-        },
-        FloatingButtonOptions{.toolTip = QStringLiteral("Página Siguiente")}));
-    return bar;
+    // The same page bar as the article page, made anew with every load: no status legend, the
+    // page already counted from 1.
+    m_barHolder = new QWidget;
+    m_barHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(m_barHolder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fillPageBar();
+    return m_barHolder;
+}
+
+void SalesView::fillPageBar() {
+    const SalesQuery &q = m_state->query();
+    ArticlePageBar::Actions actions{[this](const QString &text) {
+                                        bool ok = false;
+                                        const int n = text.toInt(&ok);
+                                        m_state->query().pageSize = ok ? n : 5;
+                                        m_state->query().page = 1;
+                                        reload();
+                                    },
+                                    [this] {
+                                        takeSearchText();
+                                        startDetached(m_state->previousPage(), kTitle);
+                                    },
+                                    [this] {
+                                        takeSearchText();
+                                        startDetached(m_state->nextPage(), kTitle);
+                                    }};
+    if (m_bar)
+        m_bar->deleteLater();
+    m_bar = new ArticlePageBar(PaginatedList(q.page, q.pageSize), m_state->totalCount(), qint64(m_state->rows().size()),
+                               0, false, nullptr, actions);
+    m_barHolder->layout()->addWidget(m_bar);
 }
 
 void SalesView::showFilters(bool shown) {

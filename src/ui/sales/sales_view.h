@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/sales_header_model.h"
+#include "ui/articles/article_page_bar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +64,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildFilters();
     QWidget *buildPageBar();
+    void fillPageBar();
 
     AppContext &m_context;
     SalesPageState *m_state;
@@ -79,7 +81,8 @@ private:
     TextFormField *m_search = nullptr;
     DateFormField *m_start = nullptr;
     DateFormField *m_end = nullptr;
-    QLabel *m_range = nullptr;
+    QWidget *m_barHolder = nullptr;
+    QPointer<ArticlePageBar> m_bar;
 };
 
 } // namespace corvane
