@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace corvane {
@@ -335,6 +336,39 @@ TEST_F(DisplayElementsTest, NetworkImageLoadsOrFallsBack) {
         }
         EXPECT_EQ(image.state(), c.state);
         EXPECT_EQ(image.sizeHint(), c.size);
+    }
+}
+
+// The article placeholder is bundled: a missing or failing image shows it, not the drawn
+// stand-in for an unreadable fallback.
+TEST_F(DisplayElementsTest, NetworkImageFallsBackToTheBundledArticleIcon) {
+    const QString bundled = QStringLiteral(":/images/icon_article.png");
+    const QImage icon(bundled);
+    ASSERT_FALSE(icon.isNull());
+    test::TempDir cache;
+    SafeNetworkImage::setCacheDirectory(cache.path());
+    test::LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    for (const QString &address : {QString(), server.url(QStringLiteral("missing.png")).toString()}) {
+        SCOPED_TRACE(address.toStdString());
+        SafeNetworkImage image(address, bundled, 150);
+        if (image.requested()) {
+            QSignalSpy changed(&image, &SafeNetworkImage::stateChanged);
+            ASSERT_TRUE(changed.wait(5000));
+        }
+        ASSERT_EQ(image.state(), SafeNetworkImage::State::fallback);
+        image.resize(image.sizeHint());
+        EXPECT_EQ(image.size(), QSize(150, 150));
+        const QImage shown = image.grab().toImage();
+        // The parcel's front and the tile's corner, as the icon has them.
+        for (const QPointF &at : {QPointF(0.35, 0.6), QPointF(0.75, 0.6), QPointF(0.1, 0.1)}) {
+            const QColor want = icon.pixelColor(int(at.x() * icon.width()), int(at.y() * icon.height()));
+            const QColor got = shown.pixelColor(int(at.x() * shown.width()), int(at.y() * shown.height()));
+            EXPECT_LE(std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                          std::abs(want.blue() - got.blue()),
+                      24)
+                << want.name().toStdString() << " " << got.name().toStdString();
+        }
     }
 }
 

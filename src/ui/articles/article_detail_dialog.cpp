@@ -10,6 +10,7 @@
 #include "sync/job/exception_text.h"
 #include "sync/job/start_detached.h"
 #include "ui/articles/article_dialog_parts.h"
+#include "ui/dialogs/outside_tap_barrier.h"
 #include "ui/kit/async_dropdown_row.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/kit_button.h"
@@ -100,6 +101,8 @@ ArticleDetailDialog::ArticleDetailDialog(AppContext &context, std::shared_ptr<Ap
                       .arg(AppColors::canvasColor.name()));
     setMaximumSize(700, 700);
     resize(680, 640);
+    // A tap outside closes it; a "Guardar" or "Eliminar" already running goes on to its end.
+    OutsideTapBarrier::install(this);
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);

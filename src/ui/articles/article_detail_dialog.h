@@ -19,7 +19,8 @@ struct Catalogo;
 // The details dialog of one article, drawn from its `ArticleDetailModel`: the header with the
 // mode's button ("Guardar" registers a new article, "Eliminar" deletes a rescued one from the
 // platform), the status card of a push result and the sections. Each opening loads the detail
-// anew; the department and category lists are shown, disabled, for a new article.
+// anew; the department and category lists are shown, disabled, for a new article. A tap outside
+// closes it, as its close icon does.
 class ArticleDetailDialog : public QDialog {
     Q_OBJECT
 

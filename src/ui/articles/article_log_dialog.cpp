@@ -3,6 +3,7 @@
 #include "state/article_actions.h"
 #include "ui/articles/article_dialog_parts.h"
 #include "ui/articles/change_badge.h"
+#include "ui/dialogs/outside_tap_barrier.h"
 #include "ui/theme/app_colors.h"
 
 #include <QHBoxLayout>
@@ -68,6 +69,7 @@ ArticleLogDialog::ArticleLogDialog(const Articulo &articulo, QWidget *parent)
     setStyleSheet(QStringLiteral("#articleLogDialog { background: %1; }").arg(AppColors::canvasColor.name()));
     setMaximumSize(700, 600);
     resize(640, 560);
+    OutsideTapBarrier::install(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -8,7 +8,7 @@
 namespace corvane {
 
 // The synchronisation log of one article: a status card, the log entries of its key taken
-// when the dialog opens, and the article's basic data.
+// when the dialog opens, and the article's basic data. A tap outside closes it.
 class ArticleLogDialog : public QDialog {
     Q_OBJECT
 

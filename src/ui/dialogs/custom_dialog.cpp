@@ -1,5 +1,6 @@
 #include "ui/dialogs/custom_dialog.h"
 
+#include "ui/dialogs/outside_tap_barrier.h"
 #include "ui/kit/app_text_label.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/outline_icons.h"
@@ -113,6 +114,8 @@ CustomDialog::CustomDialog(CustomDialogOptions options, QWidget *parent)
         actions->addWidget(m_options.extraAction);
     layout->addLayout(actions);
     refreshButtons();
+    if (m_options.closeOnOutsideTap)
+        OutsideTapBarrier::install(this);
 }
 
 int CustomDialog::bodyWidthFor(double maxWidth, double textScale) {

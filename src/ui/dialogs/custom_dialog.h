@@ -30,11 +30,13 @@ struct CustomDialogOptions {
     double maxWidth = 550;
     bool enableConfirm = true;
     QWidget *extraAction = nullptr; // after the confirm button
+    bool closeOnOutsideTap = false; // a tap on the dimmed page around it closes it, rejected
 };
 
 // The program's alert dialog: a title row with a close icon, a body and the cancel, confirm
 // and extra actions. It closes accepted (the result true) after a confirm unless it is kept
-// open, and rejected (no result) through the close icon, the default cancel or Escape.
+// open, and rejected (no result) through the close icon, the default cancel or Escape (and a
+// tap outside it, when its options ask for that).
 class CustomDialog : public QDialog {
     Q_OBJECT
 public:

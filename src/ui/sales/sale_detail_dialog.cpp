@@ -101,6 +101,7 @@ CustomDialog *SaleDetailDialog::create(const Venta &venta, QWidget *parent) {
     options.title = kTitle;
     options.content = content(venta);
     options.maxWidth = 700;
+    options.closeOnOutsideTap = true;
     options.textConfirm = QStringLiteral("Cerrar");
     options.showCancel = false;
     return new CustomDialog(options, parent);

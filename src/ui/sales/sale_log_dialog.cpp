@@ -107,6 +107,7 @@ CustomDialog *SaleLogDialog::create(const SaleRow &row, std::function<void()> re
     options.title = kTitle;
     options.content = content(row, entriesOf(row.noOrden));
     options.maxWidth = 700;
+    options.closeOnOutsideTap = true;
     if (row.held && release) {
         options.textConfirm = kRelease;
         options.textCancel = QStringLiteral("Cerrar");

@@ -14,6 +14,7 @@
 #include "ui/theme/colors_helpers.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace corvane {
@@ -400,6 +401,43 @@ TEST_F(ArticleDetailDialogTest, EliminarClosesAndReloadsOnlyOnSuccess) {
         EXPECT_EQ(localRow(clave, true).has_value(), !refused);
         ASSERT_FALSE(messages().isEmpty());
         EXPECT_EQ(messages().last().text, refused ? ArticleActions::kDeleteFailed : ArticleActions::kDeleted);
+        platform.clearFaults();
+    }
+}
+
+// A tap on the page around the dialog closes it at once, and a "Guardar" or "Eliminar" already
+// running still goes on to its end: the platform does the work and the list is reloaded.
+TEST_F(ArticleDetailDialogTest, AnOutsideTapClosesWithoutStoppingTheAction) {
+    platform.putArticulo(Json{{"clave", "DEL-3"}, {"nombre", "Borrar"}});
+    Articulo rescued = article(false, false, true);
+    rescued.clave = QStringLiteral("DEL-3");
+    struct Case {
+        const char *name;
+        Articulo row;
+        QByteArray method;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"Guardar", erpArticle(ErpFixture::kPlain), "POST",
+         [this] { return platform.articulo(ErpFixture::kPlain).has_value(); }},
+        {"Eliminar", rescued, "DELETE", [this] { return localRow(QStringLiteral("DEL-3"), true).has_value(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reloads = 0;
+        platform.failAlways(c.method, QStringLiteral("/Articulos"),
+                            PlatformFault::delayed(std::chrono::milliseconds(800)));
+        std::unique_ptr<ArticleDetailDialog> owned = open(c.row);
+        QPointer<ArticleDetailDialog> dialog = owned.release();
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->pressHeaderButton();
+        ASSERT_TRUE(dialog->model().busy());
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(6, 6));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000)) << "closed and gone at once";
+        EXPECT_EQ(reloads, 0) << "the platform has not answered yet";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 30000));
+        EXPECT_TRUE(c.done());
         platform.clearFaults();
     }
 }
