@@ -293,6 +293,45 @@ TEST_F(CatalogTest, ArticleLookupAnswersItsTaxAssignmentsWithTheirIds) {
     EXPECT_TRUE(!other->impuestosArticulos || other->impuestosArticulos->empty());
 }
 
+// The double keeps its look-ups by id in step with records that change hands: an assignment
+// moved to another article, an article renamed under its id, a key stored again under a new id.
+TEST_F(CatalogTest, DoubleFollowsRecordsThatChangeHands) {
+    const qint64 first = platform.putArticulo(Json{{"clave", "M1"}, {"nombre", "Uno"}}).value("id", qint64(0));
+    const qint64 second = platform.putArticulo(Json{{"clave", "M2"}, {"nombre", "Dos"}}).value("id", qint64(0));
+    const auto taxesOf = [this](const char *clave) {
+        std::vector<std::optional<qint64>> ids;
+        const std::optional<Articulo> found = run(client->getArticulo(QString::fromLatin1(clave)));
+        if (found && found->impuestosArticulos)
+            for (const ImpuestoArticulo &t : *found->impuestosArticulos)
+                ids.push_back(t.id);
+        return ids;
+    };
+    ImpuestoArticulo tax;
+    tax.articuloId = first;
+    tax.tipoImpuestosId = 1;
+    tax.clave = QStringLiteral("002");
+    tax = run(client->saveImpuestoArticulo(tax));
+    tax.articuloId = second;
+    run(client->saveImpuestoArticulo(tax));
+    EXPECT_TRUE(taxesOf("M1").empty());
+    EXPECT_EQ(taxesOf("M2"), std::vector<std::optional<qint64>>{tax.id});
+
+    Articulo renamed;
+    renamed.id = first;
+    renamed.clave = QStringLiteral("M1-B");
+    renamed.nombre = QStringLiteral("Uno bis");
+    run(client->saveArticulo(renamed));
+    EXPECT_FALSE(platform.articulo(QStringLiteral("M1")).has_value());
+    EXPECT_EQ(platform.articulo(QStringLiteral("M1-B"))->value("id", qint64(0)), first);
+
+    platform.putArticulo(Json{{"clave", "M2"}, {"id", 5000}});
+    EXPECT_EQ(refusal(client->deleteArticulo(second)).errorCode(), 404);
+    EXPECT_TRUE(run(client->deleteArticulo(5000)));
+    EXPECT_TRUE(run(client->deleteArticulo(first)));
+    EXPECT_EQ(refusal(client->deleteArticulo(first)).errorCode(), 404);
+    EXPECT_TRUE(platform.articulos().isEmpty());
+}
+
 TEST_F(CatalogTest, NotFoundTextIsMatchedWithoutLetterCase) {
     platform.fail("GET", "Articulos",
                   PlatformFault::status(404, Json::parse(R"({"MENSAJES":["ARTICULO NO ENCONTRADO en sucursal"]})")));

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace corvane::test {
 
 namespace {
@@ -111,6 +116,23 @@ bool truthy(const Json &product, const char *key) {
     if (it->is_number())
         return it->get<double>() != 0.0;
     return false;
+}
+
+// A string member as the key it is looked up by (valid as long as `object`); empty when absent
+// or not a string.
+std::string_view keyOf(const Json &object, const char *name) {
+    const auto it = object.find(name);
+    return it != object.end() && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
+                                                 : std::string_view();
+}
+
+// The texts of a list variable as UTF-8, the form the fixture's keys are compared in.
+std::vector<std::string> keysOf(const QStringList &texts) {
+    std::vector<std::string> out;
+    out.reserve(size_t(texts.size()));
+    for (const QString &t : texts)
+        out.push_back(t.toStdString());
+    return out;
 }
 
 QStringList textsOf(const Json *value) {
@@ -457,8 +479,14 @@ void ErpDouble::installDefaultFields() {
         const Json *description = declared(call, "description");
         const Json *bulk = declared(call, "bulk");
         const Json *favorite = declared(call, "favorite");
-        Json matching = Json::array();
+        // Only the requested window is copied: a page deep in a large catalogue costs one scan.
+        const qint64 offset = toWhole(declared(call, "offset"), 0);
+        const qint64 end = offset + toWhole(declared(call, "items"), 25);
+        Json page = Json::array();
+        qint64 index = 0;
         for (const Json &p : m_fixture.products) {
+            if (index >= end)
+                break;
             if (!categories.isEmpty() && !categories.contains(text(p.value("categoryUuid", Json()))))
                 continue;
             if (department && text(p.value("departmentUuid", Json())) != text(*department))
@@ -469,27 +497,45 @@ void ErpDouble::installDefaultFields() {
                 continue;
             if (favorite && truthy(p, "favorite") != favorite->get<bool>())
                 continue;
-            matching.push_back(p);
+            if (index >= offset)
+                page.push_back(p);
+            ++index;
         }
-        return slice(matching, toWhole(declared(call, "offset"), 0), toWhole(declared(call, "items"), 25));
+        return page;
     });
     onField(QStringLiteral("deletedProductList"), [this](const GraphCall &call) {
         return slice(m_fixture.deletedProducts, toWhole(declared(call, "offset"), 0),
                      toWhole(declared(call, "items"), 25));
     });
-    onField(QStringLiteral("products"), [productByUuid](const GraphCall &call) {
+    onField(QStringLiteral("products"), [this](const GraphCall &call) {
+        // The first product of each requested key, found in one scan of the catalogue.
+        const std::vector<std::string> uuids = keysOf(textsOf(declared(call, "uuids")));
+        std::unordered_map<std::string_view, const Json *> first;
+        for (const std::string &uuid : uuids)
+            first.emplace(uuid, nullptr);
+        size_t missing = first.size();
+        for (const Json &p : m_fixture.products) {
+            if (missing == 0)
+                break;
+            const auto it = first.find(keyOf(p, "uuid"));
+            if (it != first.end() && !it->second) {
+                it->second = &p;
+                --missing;
+            }
+        }
         Json out = Json::array();
-        for (const QString &uuid : textsOf(declared(call, "uuids")))
-            if (const std::optional<Json> p = productByUuid(uuid))
+        for (const std::string &uuid : uuids)
+            if (const Json *p = first.at(uuid))
                 out.push_back(*p);
         return out;
     });
     onField(QStringLiteral("pricesForProducts"), [this](const GraphCall &call) {
-        const QStringList uuids = textsOf(declared(call, "uuids"));
+        const std::vector<std::string> keys = keysOf(textsOf(declared(call, "uuids")));
+        const std::unordered_set<std::string_view> uuids(keys.begin(), keys.end());
         const Json *list = declared(call, "priceList");
         Json out = Json::array();
         for (const Json &row : m_fixture.prices) {
-            if (!uuids.contains(text(row.value("productUuid", Json()))))
+            if (!uuids.contains(keyOf(row, "productUuid")))
                 continue;
             if (list && text(row.value("priceListUuid", Json())) != text(*list))
                 continue;

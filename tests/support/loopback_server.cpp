@@ -52,6 +52,7 @@ struct LoopbackServer::Pending {
     QPointer<QTcpSocket> socket;
     QByteArray heldBody; // the part of a held body not written yet
     bool holding = false;
+    QMetaObject::Connection onDisconnect; // one per answer, dropped with it (a kept-alive socket serves many)
 };
 
 QByteArray RecordedRequest::header(const QByteArray &name) const {
@@ -193,10 +194,11 @@ void LoopbackServer::handle(const QHttpServerRequest &request, QHttpServerRespon
     m_pending.append(pending);
     if (socket) {
         // A client that gives up (time limit, abort) frees its held answer.
-        connect(socket, &QTcpSocket::disconnected, this, [this, weak = std::weak_ptr<Pending>(pending)] {
-            if (auto p = weak.lock())
-                release(p);
-        });
+        pending->onDisconnect =
+            connect(socket, &QTcpSocket::disconnected, this, [this, weak = std::weak_ptr<Pending>(pending)] {
+                if (auto p = weak.lock())
+                    release(p);
+            });
     }
     if (reply.never)
         return; // held until the client goes away or the server ends
@@ -269,6 +271,7 @@ void LoopbackServer::sendHead(const std::shared_ptr<Pending> &pending, const Loo
 }
 
 void LoopbackServer::release(const std::shared_ptr<Pending> &pending) {
+    QObject::disconnect(pending->onDisconnect);
     m_pending.removeAll(pending);
 }
 

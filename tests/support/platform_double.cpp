@@ -133,10 +133,12 @@ void PlatformDouble::reset() {
     m_tokens.clear();
     m_revoked.clear();
     m_articulos.clear();
+    m_claveById.clear();
     m_pushes.clear();
     m_categorias.clear();
     m_etiquetas.clear();
     m_impuestos.clear();
+    m_impuestosByArticulo.clear();
     m_componentes.clear();
     m_tiposImpuesto.clear();
     m_sucursales.clear();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace corvane::test {
 
@@ -163,7 +164,10 @@ private:
     LoopbackReply login(const RecordedRequest &request);
     LoopbackReply loginAnswer(const RecordedRequest &request);
     LoopbackReply articulos(const RecordedRequest &request);
+    // The stored article with this id taken out of the catalogue, if there is one.
+    std::optional<Json> takeArticuloById(std::optional<qint64> id);
     Json withImpuestos(Json articulo) const;
+    void storeImpuesto(qint64 id, const Json &impuesto);
     LoopbackReply pushArticulo(const RecordedRequest &request);
     LoopbackReply componentesRoute(const RecordedRequest &request);
     LoopbackReply impuestoArticulo(const RecordedRequest &request);
@@ -187,12 +191,14 @@ private:
     QHash<QString, QDateTime> m_tokenExpiry;
     QSet<QString> m_tokens;
     QSet<QString> m_revoked;
-    QHash<QString, Json> m_articulos; // by clave
+    QHash<QString, Json> m_articulos;        // by clave
+    QMultiHash<qint64, QString> m_claveById; // article id -> clave, for the requests that name the id
     QList<Json> m_pushes;
-    QHash<QString, Json> m_categorias; // by clave_Categoria
-    QHash<QString, Json> m_etiquetas;  // by clave_Etiqueta
-    QHash<qint64, Json> m_impuestos;   // by id
-    QHash<qint64, Json> m_componentes; // by package id
+    QHash<QString, Json> m_categorias;                     // by clave_Categoria
+    QHash<QString, Json> m_etiquetas;                      // by clave_Etiqueta
+    QHash<qint64, Json> m_impuestos;                       // by id
+    QHash<qint64, std::set<qint64>> m_impuestosByArticulo; // article id -> its assignments' ids
+    QHash<qint64, Json> m_componentes;                     // by package id
     QList<Json> m_tiposImpuesto;
     QList<Json> m_sucursales;
     QList<std::pair<Json, QDateTime>> m_ventas;

@@ -30,11 +30,14 @@ QString queryValue(const RecordedRequest &request, const QString &key) {
     return {};
 }
 
-// A member looked up without letter case; null when absent.
-Json member(const Json &object, std::string_view key) {
+// A member looked up without letter case; null when absent. The reference lives as long as
+// `object`.
+const Json &member(const Json &object, std::string_view key) {
+    static const Json absent;
     if (!object.is_object())
-        return Json();
-    for (const auto &[name, value] : object.items()) {
+        return absent;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string &name = it.key();
         if (name.size() != key.size())
             continue;
         bool same = true;
@@ -42,9 +45,9 @@ Json member(const Json &object, std::string_view key) {
             same =
                 std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(key[i]));
         if (same)
-            return value;
+            return *it;
     }
-    return Json();
+    return absent;
 }
 
 QString textOf(const Json &value) {
@@ -194,31 +197,51 @@ LoopbackReply PlatformDouble::loginAnswer(const RecordedRequest &request) {
 Json PlatformDouble::putArticulo(Json articulo) {
     articulo = camelCased(articulo);
     const QString clave = textOf(member(articulo, "clave"));
+    const auto existing = m_articulos.constFind(clave);
+    const std::optional<qint64> existingId =
+        existing != m_articulos.constEnd() ? intOf(member(*existing, "id")) : std::nullopt;
     if (!intOf(member(articulo, "id"))) {
-        const auto existing = m_articulos.constFind(clave);
-        articulo["id"] =
-            existing != m_articulos.constEnd() ? intOf(member(*existing, "id")).value_or(nextId()) : nextId();
+        const qint64 fresh = nextId(); // drawn even when the stored id is kept, so later ids follow on
+        articulo["id"] = existingId ? *existingId : fresh;
     }
+    if (existingId)
+        m_claveById.remove(*existingId, clave);
+    m_claveById.insert(*intOf(member(articulo, "id")), clave);
     m_articulos.insert(clave, articulo);
     return articulo;
+}
+
+std::optional<Json> PlatformDouble::takeArticuloById(std::optional<qint64> id) {
+    if (!id)
+        return std::nullopt;
+    const auto found = m_claveById.constFind(*id);
+    if (found == m_claveById.constEnd())
+        return std::nullopt;
+    const QString clave = *found;
+    m_claveById.remove(*id, clave);
+    return m_articulos.take(clave);
 }
 
 Json PlatformDouble::withImpuestos(Json articulo) const {
     // The platform keeps an article's tax assignments as records of their own (each with its
     // id and the article's id) and answers them with the article, in the order they were made.
     const std::optional<qint64> id = intOf(member(articulo, "id"));
-    QList<Json> found;
-    for (const Json &impuesto : m_impuestos)
-        if (id && intOf(member(impuesto, "articulo_Id")) == id)
-            found.append(impuesto);
-    std::sort(found.begin(), found.end(), [](const Json &a, const Json &b) {
-        return intOf(member(a, "id")).value_or(0) < intOf(member(b, "id")).value_or(0);
-    });
     Json list = Json::array();
-    for (const Json &impuesto : found)
-        list.push_back(impuesto);
+    if (const auto found = id ? m_impuestosByArticulo.constFind(*id) : m_impuestosByArticulo.constEnd();
+        found != m_impuestosByArticulo.constEnd())
+        for (const qint64 impuesto : *found)
+            list.push_back(m_impuestos.value(impuesto));
     articulo["impuestos_Articulos"] = list;
     return articulo;
+}
+
+void PlatformDouble::storeImpuesto(qint64 id, const Json &impuesto) {
+    if (const auto old = m_impuestos.constFind(id); old != m_impuestos.constEnd())
+        if (const std::optional<qint64> articuloId = intOf(member(*old, "articulo_Id")))
+            m_impuestosByArticulo[*articuloId].erase(id);
+    if (const std::optional<qint64> articuloId = intOf(member(impuesto, "articulo_Id")))
+        m_impuestosByArticulo[*articuloId].insert(id);
+    m_impuestos.insert(id, impuesto);
 }
 
 std::optional<Json> PlatformDouble::articulo(const QString &clave) const {
@@ -234,13 +257,8 @@ LoopbackReply PlatformDouble::articulos(const RecordedRequest &request) {
     }
     if (request.method == "DELETE") {
         const std::optional<qint64> id = intOf(Json(toStd(queryValue(request, QStringLiteral("articulo_id")))));
-        for (auto it = m_articulos.begin(); it != m_articulos.end(); ++it) {
-            if (id && intOf(member(*it, "id")) == id) {
-                m_articulos.erase(it);
-                return LoopbackReply::empty(204);
-            }
-        }
-        return messages(404, QStringLiteral("Articulo no encontrado"));
+        return takeArticuloById(id) ? LoopbackReply::empty(204)
+                                    : messages(404, QStringLiteral("Articulo no encontrado"));
     }
     const std::optional<Json> body = bodyOf(request);
     if (!body || !body->is_object())
@@ -253,14 +271,9 @@ LoopbackReply PlatformDouble::articulos(const RecordedRequest &request) {
         return LoopbackReply::json(putArticulo(stored));
     }
     if (request.method == "PUT") {
-        const std::optional<qint64> id = intOf(member(*body, "id"));
-        for (auto it = m_articulos.begin(); it != m_articulos.end(); ++it) {
-            if (id && intOf(member(*it, "id")) == id) {
-                m_articulos.erase(it);
-                return LoopbackReply::json(putArticulo(*body));
-            }
-        }
-        return messages(404, QStringLiteral("Articulo no encontrado"));
+        if (!takeArticuloById(intOf(member(*body, "id"))))
+            return messages(404, QStringLiteral("Articulo no encontrado"));
+        return LoopbackReply::json(putArticulo(*body));
     }
     return messages(405, QStringLiteral("Método no permitido"));
 }
@@ -344,7 +357,7 @@ LoopbackReply PlatformDouble::impuestoArticulo(const RecordedRequest &request) {
     } else {
         return messages(405, QStringLiteral("Método no permitido"));
     }
-    m_impuestos.insert(*intOf(stored["id"]), stored);
+    storeImpuesto(*intOf(stored["id"]), stored);
     return LoopbackReply::json(stored);
 }
 
