@@ -74,7 +74,7 @@ struct Doubles {
 
     bool start(int articles) {
         process.setProgram(QStringLiteral(CORVANE_BENCH_DOUBLES));
-        process.setArguments({QStringLiteral("--articles"), QString::number(articles)});
+        process.setArguments({QStringLiteral("--articles"), QString::number(articles), QStringLiteral("--images")});
         process.start();
         if (!process.waitForStarted(10000))
             return false;

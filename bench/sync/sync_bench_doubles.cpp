@@ -3,9 +3,10 @@
 // serves until it is ended. "POST /__bench/change" on the ERP changes the price of 0.5% of the
 // articles and the stock of another 0.5%; "POST /__bench/requests" answers how many requests
 // each double received since the last such call, with a sample of them, and starts counting
-// again. Every third article has two images.
+// again. With --images, every third article has two images (the spreadsheet export's catalogue);
+// without, no article has any (the article pass's catalogue, whose figures are kept comparable).
 //
-//   sync_bench_doubles --articles <n>
+//   sync_bench_doubles --articles <n> [--images]
 #include "support/erp_double.h"
 #include "support/platform_double.h"
 
@@ -43,8 +44,11 @@ int main(int argc, char **argv) {
     QCommandLineParser parser;
     const QCommandLineOption articles(QStringLiteral("articles"), QStringLiteral("Artículos del catálogo."),
                                       QStringLiteral("n"), QStringLiteral("10000"));
+    const QCommandLineOption images(QStringLiteral("images"), QStringLiteral("Dos imágenes por cada tercer artículo."));
     parser.addOption(articles);
+    parser.addOption(images);
     parser.process(app);
+    const bool withImages = parser.isSet(images);
     const int count = parser.value(articles).toInt();
 
     ErpDouble erp;
@@ -125,12 +129,12 @@ int main(int argc, char **argv) {
             out.push_back(f.products[size_t(i)]);
         return out;
     });
-    erp.onField(QStringLiteral("listImages"), [byUuid](const GraphCall &call) {
+    erp.onField(QStringLiteral("listImages"), [byUuid, withImages](const GraphCall &call) {
         const auto it = call.variables.find("uuid");
         const QString uuid = it != call.variables.end() ? text(*it) : QString();
         const auto found = byUuid->constFind(uuid);
         Json out = Json::array();
-        if (found != byUuid->constEnd() && *found % 3 == 0)
+        if (withImages && found != byUuid->constEnd() && *found % 3 == 0)
             for (const char *side : {"a", "b"})
                 out.push_back(Json{{"url", "https://img.example.com/" + uuid.toStdString() + "-" + side + ".png"},
                                    {"uuid", uuid.toStdString() + side}});
