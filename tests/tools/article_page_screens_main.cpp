@@ -20,6 +20,7 @@
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "support/erp_double.h"
+#include "support/screen_tool.h"
 #include "ui/articles/article_filter_panel.h"
 #include "ui/articles/article_log_dialog.h"
 #include "ui/articles/article_page.h"
@@ -111,16 +112,7 @@ void infoShot(const QString &folder, const QList<SyncInfoLine> &lines, const QSt
     save(dialog, folder, name);
 }
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
 void store(AppContext &context, const QString &nombre, const QString &valor) {
     QCoro::waitFor(context.stores().sqlite().configuracionesDao().saveDataResponsive(

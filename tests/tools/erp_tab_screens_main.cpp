@@ -19,6 +19,7 @@
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "support/erp_double.h"
+#include "support/screen_tool.h"
 #include "ui/settings/erp_settings_tab.h"
 #include "ui/theme/app_theme.h"
 
@@ -37,23 +38,9 @@ namespace {
 
 using namespace corvane;
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
-bool save(QWidget &window, const QString &folder, const QString &name) {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const bool ok = window.grab().save(path);
-    std::printf("%s %s\n", ok ? "escrito" : "FALLÓ", qPrintable(path));
-    return ok;
-}
+using corvane::test::save;
 
 void store(AppContext &context, const QString &nombre, const QString &valor) {
     QCoro::waitFor(context.stores().sqlite().configuracionesDao().saveDataResponsive(

@@ -12,6 +12,7 @@
 #include "state/app_context.h"
 #include "state/app_stores.h"
 #include "support/platform_double.h"
+#include "support/screen_tool.h"
 #include "ui/kit/button_tooltip.h"
 #include "ui/login/login_card.h"
 #include "ui/login/login_view.h"
@@ -30,23 +31,9 @@
 
 namespace {
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
-bool save(QWidget &window, const QString &folder, const QString &name) {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const bool ok = window.grab().save(path);
-    std::printf("%s %s\n", ok ? "escrito" : "FALLÓ", qPrintable(path));
-    return ok;
-}
+using corvane::test::save;
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "state/ui_state.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
+#include "support/screen_tool.h"
 #include "ui/articles/sync_info_dialog.h"
 #include "ui/kit/kit_button.h"
 #include "ui/sales/sales_view.h"
@@ -48,16 +49,7 @@ void save(const QPixmap &shot, const QString &folder, const QString &name) {
         std::printf("%s\n", qPrintable(path));
 }
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
 void store(AppContext &context, const QString &nombre, const QString &valor) {
     QCoro::waitFor(context.stores().sqlite().configuracionesDao().saveDataResponsive(

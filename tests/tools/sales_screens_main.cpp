@@ -15,6 +15,7 @@
 #include "state/app_stores.h"
 #include "state/engine_wiring.h"
 #include "state/sales_page_state.h"
+#include "support/screen_tool.h"
 #include "sync/sales/sqlite_sales_store.h"
 #include "ui/dialogs/custom_dialog.h"
 #include "ui/kit/date_form_field.h"
@@ -35,23 +36,9 @@
 
 namespace {
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
-bool save(QWidget &widget, const QString &folder, const QString &name) {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const bool ok = widget.grab().save(path);
-    std::printf("%s %s\n", ok ? "escrito" : "FALLÓ", qPrintable(path));
-    return ok;
-}
+using corvane::test::save;
 
 corvane::Venta sale(int n, const QString &estatus, double total) {
     corvane::Venta v;

@@ -16,6 +16,7 @@
 #include "state/app_stores.h"
 #include "state/sync_service_status.h"
 #include "state/ui_state.h"
+#include "support/screen_tool.h"
 #include "ui/kit/input_check_box.h"
 #include "ui/kit/text_form_field.h"
 #include "ui/settings/firebird_config_view.h"
@@ -34,23 +35,9 @@
 
 namespace {
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
-bool save(QWidget &widget, const QString &folder, const QString &name) {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const bool ok = widget.grab().save(path);
-    std::printf("%s %s\n", ok ? "escrito" : "FALLÓ", qPrintable(path));
-    return ok;
-}
+using corvane::test::save;
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "state/platform_branches.h"
 #include "state/settings_rows.h"
 #include "support/platform_double.h"
+#include "support/screen_tool.h"
 #include "ui/kit/text_form_field.h"
 #include "ui/settings/corvane_config_view.h"
 #include "ui/settings/general_config_view.h"
@@ -33,23 +34,9 @@
 
 namespace {
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
-bool save(QWidget &widget, const QString &folder, const QString &name) {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const bool ok = widget.grab().save(path);
-    std::printf("%s %s\n", ok ? "escrito" : "FALLÓ", qPrintable(path));
-    return ok;
-}
+using corvane::test::save;
 
 corvane::Configuracion row(const QString &nombre, const QString &valor, qint64 sucursal) {
     return corvane::Configuracion{std::nullopt, 3, sucursal, nombre, valor, std::nullopt};

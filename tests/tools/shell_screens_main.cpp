@@ -16,6 +16,7 @@
 #include "state/ui_state.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
+#include "support/screen_tool.h"
 #include "ui/kit/kit_button.h"
 #include "ui/shell/app_tray.h"
 #include "ui/shell/app_view.h"
@@ -41,16 +42,7 @@ namespace {
 
 using namespace corvane;
 
-void settle(const std::function<bool()> &done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    } while (!done() && clock.elapsed() < limitMs);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using corvane::test::settle;
 
 bool write(const QPixmap &pixmap, const QString &folder, const QString &name) {
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
