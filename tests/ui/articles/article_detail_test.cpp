@@ -425,8 +425,9 @@ TEST_F(ArticleDetailDialogTest, AnOutsideTapClosesWithoutStoppingTheAction) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reloads = 0;
+        // The platform's answer comes long after the click, even on a loaded machine.
         platform.failAlways(c.method, QStringLiteral("/Articulos"),
-                            PlatformFault::delayed(std::chrono::milliseconds(800)));
+                            PlatformFault::delayed(std::chrono::milliseconds(5000)));
         std::unique_ptr<ArticleDetailDialog> owned = open(c.row);
         QPointer<ArticleDetailDialog> dialog = owned.release();
         dialog->setAttribute(Qt::WA_DeleteOnClose);

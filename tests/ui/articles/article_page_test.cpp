@@ -429,7 +429,9 @@ TEST_F(ArticlePageTest, ManualPassFromThePage) {
 // runs, the button is drawn selected and a second press does nothing; "Detener proceso" ends it
 // as cancelled and the row goes.
 TEST_F(ArticlePageTest, ExportRowAndStop) {
-    erp.addFault(QStringLiteral("listImages"), ErpFault::delayed(std::chrono::milliseconds(300)));
+    // Each image request answers late enough that "Detener proceso" lands while the images run,
+    // even on a loaded machine.
+    erp.addFault(QStringLiteral("listImages"), ErpFault::delayed(std::chrono::milliseconds(3000)));
     ExportJob &job = m_context->exportJob();
     job.setInBackground(true);
     job.setDownloadsDir(m_dir.file(QStringLiteral("Descargas")));
