@@ -149,6 +149,12 @@ QCoro::Task<VentaOutcome> VentasPushService::procesarVenta(Venta venta) {
 QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     const QString key = venta.noOrden;
     const bool cancelled = isCancelled(venta);
+    // What the store holds of the sale (its links and its journal entry), read once: the lock
+    // keeps every other push of the program away from it meanwhile.
+    StoredSale stored;
+    if (venta.id)
+        stored = co_await store().storedSale(*venta.id);
+    const bool local = !stored.links.empty();
 
     // 1. The platform sent the sale with its links.
     if (!venta.documentoFoliosOrigen.empty()) {
@@ -156,13 +162,12 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
         info(QStringLiteral("✅ Venta ya tiene folio ERP: ") + first.erpFolio.value_or(QString()) +
                  QStringLiteral(" (ID: ") + first.erpId.value_or(QString()) + QStringLiteral(")"),
              key);
-        const bool local = co_await tieneFolioLocal(venta.id);
         if (!local) {
-            const bool stored = co_await sincronizarFolioLocal(first);
-            if (stored)
+            const bool storedNow = co_await sincronizarFolioLocal(first);
+            if (storedNow)
                 info(QStringLiteral("💾 Folio sincronizado localmente: ") + first.erpFolio.value_or(QString()), key);
         }
-        if (venta.id)
+        if (stored.entry)
             co_await forgetPending(*venta.id, key);
         if (cancelled && !first.cancelado) {
             const Operation cancel = cancelOperation(venta);
@@ -178,14 +183,11 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
 
     // 2. A link is stored locally. When the journal still holds the sale, the platform has not
     //    accepted its link yet: post the local links again.
-    const bool local = co_await tieneFolioLocal(venta.id);
     if (local) {
-        const std::optional<SaleRegistrationEntry> pending = co_await store().journalEntry(*venta.id);
-        if (pending) {
-            std::vector<DocumentoFoliosOrigen> links = co_await store().linksOf(*venta.id);
+        if (stored.entry) {
             info(QStringLiteral("Venta ya tiene folio local sin confirmar en la plataforma - se envía el folio"), key);
             VentaOutcome outcome =
-                co_await settleLinks(std::move(venta), std::move(links), true, QStringLiteral("folio_enviado"));
+                co_await settleLinks(std::move(venta), std::move(stored.links), true, QStringLiteral("folio_enviado"));
             co_return outcome;
         }
         warning(QStringLiteral("Venta ya tiene folio local - No se envía a Velnor"), key);
@@ -196,7 +198,7 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     const std::optional<DocumentoFoliosOrigen> remote = co_await getFolioRemoto(venta);
     if (remote && remote->erpFolio && !remote->erpFolio->isEmpty()) {
         co_await sincronizarFolioLocal(*remote);
-        if (venta.id)
+        if (stored.entry)
             co_await forgetPending(*venta.id, key);
         if (!cancelled) {
             warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya tiene folio remoto - No se envía a Velnor"),
@@ -222,11 +224,11 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     }
 
     // 5. Register.
-    VentaOutcome outcome = co_await registerSale(std::move(venta));
+    VentaOutcome outcome = co_await registerSale(std::move(venta), std::move(stored.entry));
     co_return outcome;
 }
 
-QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
+QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta, std::optional<SaleRegistrationEntry> pending) {
     const QString key = venta.noOrden;
     if (!venta.id || *venta.id <= 0)
         throw Failure(QStringLiteral("La venta ") + key +
@@ -235,13 +237,18 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
     const qint64 corvaneId = *venta.id;
 
     // A registration begun earlier and not settled.
-    const std::optional<SaleRegistrationEntry> pending = co_await store().journalEntry(corvaneId);
     if (pending && !pending->links.empty()) {
         warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya registrada en Velnor con folio ") +
                     pending->links.front().erpFolio.value_or(QString()) +
                     QStringLiteral(" sin folio local - se guarda el folio sin enviarla de nuevo"),
                 key);
-        VentaOutcome outcome = co_await settleLinks(venta, pending->links, false, QStringLiteral("folio_recuperado"));
+        bool allStored = true;
+        for (const DocumentoFoliosOrigen &link : pending->links) {
+            const bool storedNow = co_await sincronizarFolioLocal(link);
+            allStored = allStored && storedNow;
+        }
+        VentaOutcome outcome =
+            co_await settleLinks(venta, pending->links, allStored, QStringLiteral("folio_recuperado"));
         co_return outcome;
     }
     if (pending)
@@ -322,16 +329,28 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
     }
 
     // The ERP's answer goes into the entry first, so that later pushes store and post the links
-    // without posting the sale again, whatever fails from here on.
+    // without posting the sale again, whatever fails from here on; the links follow, in the
+    // same call.
     entry.links = links;
+    RecordedRegistration recorded;
     try {
-        co_await store().putJournalEntry(entry);
+        recorded = co_await store().recordRegistration(entry);
     } catch (...) {
-        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
-                  salesFailureText(std::current_exception()),
-              key);
+        recorded.journalFailure = std::current_exception();
+        recorded.linkFailures.assign(links.size(), recorded.journalFailure);
     }
-    VentaOutcome outcome = co_await settleLinks(std::move(venta), std::move(links), false, QStringLiteral("enviada"));
+    if (recorded.journalFailure)
+        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
+                  salesFailureText(recorded.journalFailure),
+              key);
+    bool allStored = true;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const std::exception_ptr failure = i < recorded.linkFailures.size() ? recorded.linkFailures[i] : nullptr;
+        noteLinkStored(links[i], failure);
+        allStored = allStored && !failure;
+    }
+    VentaOutcome outcome =
+        co_await settleLinks(std::move(venta), std::move(links), allStored, QStringLiteral("enviada"));
     info(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") +
              entry.links.front().erpFolio.value_or(QString()),
          key);
@@ -339,16 +358,9 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
 }
 
 QCoro::Task<VentaOutcome> VentasPushService::settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links,
-                                                         bool storedLocally, QString status) {
+                                                         bool allStored, QString status) {
     const QString key = venta.noOrden;
     const QString folio = links.empty() ? QString() : links.front().erpFolio.value_or(QString());
-    bool allStored = true;
-    if (!storedLocally) {
-        for (const DocumentoFoliosOrigen &link : links) {
-            const bool stored = co_await sincronizarFolioLocal(link);
-            allStored = allStored && stored;
-        }
-    }
     bool allPosted = true;
     for (const DocumentoFoliosOrigen &link : links) {
         const Operation post = postOperation(link, key);
@@ -400,29 +412,25 @@ QCoro::Task<void> VentasPushService::forgetPending(qint64 corvaneId, QString key
     }
 }
 
-QCoro::Task<bool> VentasPushService::tieneFolioLocal(std::optional<qint64> corvaneId) {
-    if (!corvaneId)
-        co_return false;
-    const std::vector<DocumentoFoliosOrigen> links = co_await store().linksOf(*corvaneId);
-    co_return !links.empty();
-}
-
 QCoro::Task<bool> VentasPushService::sincronizarFolioLocal(DocumentoFoliosOrigen link) {
-    const QString key = linkKey(link);
-    const QString folio = link.erpFolio.value_or(QString());
     std::exception_ptr failure;
     try {
-        co_await store().insertLink(std::move(link));
+        co_await store().insertLink(link);
     } catch (...) {
         failure = std::current_exception();
     }
+    noteLinkStored(link, failure);
+    co_return !failure;
+}
+
+void VentasPushService::noteLinkStored(const DocumentoFoliosOrigen &link, const std::exception_ptr &failure) {
+    const QString key = linkKey(link);
     if (failure) {
         const QString text = salesFailureText(failure);
         error(QStringLiteral("Error sincronizando folio local: ") + text, key, text);
-        co_return false;
+        return;
     }
-    info(QStringLiteral("Folio sincronizado localmente: ") + folio, key);
-    co_return true;
+    info(QStringLiteral("Folio sincronizado localmente: ") + link.erpFolio.value_or(QString()), key);
 }
 
 QCoro::Task<std::optional<DocumentoFoliosOrigen>> VentasPushService::getFolioRemoto(Venta venta) {
