@@ -93,14 +93,15 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
     VentasPushTotals totals;
     int sent = 0;
     int omitted = 0;
-    for (const Venta &venta : ventas) {
+    for (Venta &venta : ventas) {
+        const QString noOrden = venta.noOrden;
         if (m_token)
             m_token->throwIfCancelled();
         std::exception_ptr failure;
         bool held = false;
         VentaOutcome outcome;
         try {
-            outcome = co_await procesarVenta(venta);
+            outcome = co_await procesarVenta(std::move(venta));
         } catch (const SaleInDoubt &) {
             failure = std::current_exception();
             held = true;
@@ -111,8 +112,8 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
             ++totals.errors;
             totals.held += held ? 1 : 0;
             const QString text = salesFailureText(failure);
-            logError(QStringLiteral("Error procesando venta ") + venta.noOrden + QStringLiteral(": ") + text, title,
-                     venta.noOrden, text);
+            logError(QStringLiteral("Error procesando venta ") + noOrden + QStringLiteral(": ") + text, title, noOrden,
+                     text);
             continue;
         }
         ++totals.processed;
@@ -187,7 +188,7 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
         if (stored.entry) {
             info(QStringLiteral("Venta ya tiene folio local sin confirmar en la plataforma - se envía el folio"), key);
             VentaOutcome outcome =
-                co_await settleLinks(std::move(venta), std::move(stored.links), true, QStringLiteral("folio_enviado"));
+                co_await settleLinks(key, *venta.id, std::move(stored.links), true, QStringLiteral("folio_enviado"));
             co_return outcome;
         }
         warning(QStringLiteral("Venta ya tiene folio local - No se envía a Velnor"), key);
@@ -195,7 +196,7 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     }
 
     // 3. The platform holds a link.
-    const std::optional<DocumentoFoliosOrigen> remote = co_await getFolioRemoto(venta);
+    const std::optional<DocumentoFoliosOrigen> remote = co_await getFolioRemoto(venta.id, key);
     if (remote && remote->erpFolio && !remote->erpFolio->isEmpty()) {
         co_await sincronizarFolioLocal(*remote);
         if (stored.entry)
@@ -248,7 +249,7 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta, std::opti
             allStored = allStored && storedNow;
         }
         VentaOutcome outcome =
-            co_await settleLinks(venta, pending->links, allStored, QStringLiteral("folio_recuperado"));
+            co_await settleLinks(key, corvaneId, pending->links, allStored, QStringLiteral("folio_recuperado"));
         co_return outcome;
     }
     if (pending)
@@ -278,7 +279,7 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta, std::opti
     std::vector<DocumentoFoliosOrigen> links;
     SalePostOutcome fate = SalePostOutcome::unknown;
     try {
-        links = co_await postToErp(venta, note);
+        links = co_await postToErp(std::move(venta), note);
     } catch (const SalePostException &e) {
         failure = std::current_exception();
         fate = e.outcome();
@@ -349,17 +350,16 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta, std::opti
         noteLinkStored(links[i], failure);
         allStored = allStored && !failure;
     }
-    VentaOutcome outcome =
-        co_await settleLinks(std::move(venta), std::move(links), allStored, QStringLiteral("enviada"));
+    VentaOutcome outcome = co_await settleLinks(key, corvaneId, std::move(links), allStored, QStringLiteral("enviada"));
     info(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") +
              entry.links.front().erpFolio.value_or(QString()),
          key);
     co_return outcome;
 }
 
-QCoro::Task<VentaOutcome> VentasPushService::settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links,
-                                                         bool allStored, QString status) {
-    const QString key = venta.noOrden;
+QCoro::Task<VentaOutcome> VentasPushService::settleLinks(QString key, qint64 corvaneId,
+                                                         std::vector<DocumentoFoliosOrigen> links, bool allStored,
+                                                         QString status) {
     const QString folio = links.empty() ? QString() : links.front().erpFolio.value_or(QString());
     bool allPosted = true;
     for (const DocumentoFoliosOrigen &link : links) {
@@ -376,7 +376,7 @@ QCoro::Task<VentaOutcome> VentasPushService::settleLinks(Venta venta, std::vecto
                       QStringLiteral(", pero la plataforma no aceptó su folio; se enviará de nuevo en la siguiente "
                                      "sincronización"));
     try {
-        co_await store().removeJournalEntry(*venta.id);
+        co_await store().removeJournalEntry(corvaneId);
     } catch (...) {
         error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
                   salesFailureText(std::current_exception()),
@@ -433,14 +433,15 @@ void VentasPushService::noteLinkStored(const DocumentoFoliosOrigen &link, const 
     info(QStringLiteral("Folio sincronizado localmente: ") + link.erpFolio.value_or(QString()), key);
 }
 
-QCoro::Task<std::optional<DocumentoFoliosOrigen>> VentasPushService::getFolioRemoto(Venta venta) {
-    if (!venta.id)
+QCoro::Task<std::optional<DocumentoFoliosOrigen>> VentasPushService::getFolioRemoto(std::optional<qint64> corvaneId,
+                                                                                    QString noOrden) {
+    if (!corvaneId)
         co_return std::nullopt;
-    const FolioLookup lookup = co_await m_api.getFoliosByCorvaneId(*venta.id);
+    const FolioLookup lookup = co_await m_api.getFoliosByCorvaneId(*corvaneId);
     if (lookup.kind == FolioLookup::Kind::failed) {
-        error(QStringLiteral("Error obteniendo folio remoto: ") + lookup.error, venta.noOrden, lookup.error);
+        error(QStringLiteral("Error obteniendo folio remoto: ") + lookup.error, noOrden, lookup.error);
         // Without the platform's answer nobody knows whether the sale was registered already.
-        throw Failure(QStringLiteral("No se pudo consultar en la plataforma si la venta ") + venta.noOrden +
+        throw Failure(QStringLiteral("No se pudo consultar en la plataforma si la venta ") + noOrden +
                       QStringLiteral(" ya tiene folio; se intentará en la siguiente sincronización: ") + lookup.error);
     }
     co_return lookup.first();

@@ -121,10 +121,10 @@ private:
     QCoro::Task<VentaOutcome> decide(Venta venta);
     // `pending`: the sale's journal entry as the decision read it.
     QCoro::Task<VentaOutcome> registerSale(Venta venta, std::optional<SaleRegistrationEntry> pending);
-    // Posts the links to the platform; removes the sale's journal entry once they are all
-    // stored locally (`allStored`, done by the caller) and posted, else fails.
-    QCoro::Task<VentaOutcome> settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links, bool allStored,
-                                          QString status);
+    // Posts the links of the sale (order number `key`) to the platform; removes the sale's journal entry once they are
+    // all stored locally (`allStored`, done by the caller) and posted, else fails.
+    QCoro::Task<VentaOutcome> settleLinks(QString key, qint64 corvaneId, std::vector<DocumentoFoliosOrigen> links,
+                                          bool allStored, QString status);
     // Writes the journal entry of a sale about to be posted and marks `*written`.
     QCoro::Task<void> noteBeforePost(SaleRegistrationEntry entry, bool *written);
     // Records why a held sale's outcome is unknown (failures only logged).
@@ -133,7 +133,7 @@ private:
     QCoro::Task<bool> sincronizarFolioLocal(DocumentoFoliosOrigen link);
     // Logs how the local write of a link ended.
     static void noteLinkStored(const DocumentoFoliosOrigen &link, const std::exception_ptr &failure);
-    QCoro::Task<std::optional<DocumentoFoliosOrigen>> getFolioRemoto(Venta venta);
+    QCoro::Task<std::optional<DocumentoFoliosOrigen>> getFolioRemoto(std::optional<qint64> corvaneId, QString noOrden);
     QCoro::Task<RetryResult> reintentos(Operation operation);
     // The retried operations, built outside the coroutines.
     Operation cancelOperation(Venta venta);
