@@ -58,8 +58,7 @@ QCoro::Task<void> CorvaneErpBd::close() {
         session.close();
         return std::monostate{};
     };
-    QFuture<JobOutcome<std::monostate>> future = m_worker->submit<std::monostate>(job, false);
-    co_await std::move(future);
+    co_await m_worker->submit<std::monostate>(job, false);
     m_worker->stop();
 }
 

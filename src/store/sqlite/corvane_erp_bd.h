@@ -114,14 +114,12 @@ template <typename Fn> auto CorvaneErpBd::run(Fn fn) -> QCoro::Task<std::invoke_
             fn(session);
             return std::monostate{};
         };
-        QFuture<JobOutcome<std::monostate>> future = m_worker->submit<std::monostate>(std::move(job));
-        JobOutcome<std::monostate> outcome = co_await std::move(future);
+        JobOutcome<std::monostate> outcome = co_await m_worker->submit<std::monostate>(std::move(job));
         deliver(outcome.output);
         if (outcome.error)
             std::rethrow_exception(outcome.error);
     } else {
-        QFuture<JobOutcome<R>> future = m_worker->submit<R>(std::move(fn));
-        JobOutcome<R> outcome = co_await std::move(future);
+        JobOutcome<R> outcome = co_await m_worker->submit<R>(std::move(fn));
         deliver(outcome.output);
         if (outcome.error)
             std::rethrow_exception(outcome.error);

@@ -6,6 +6,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace corvane {
 
@@ -18,9 +19,7 @@ QString nextConnectionName() {
 
 SqliteWorker::SqliteWorker(SqliteOptions options)
     : m_options(std::move(options))
-    , m_connectionName(nextConnectionName()) {
-    m_thread.setObjectName(QStringLiteral("SQLite ") + m_connectionName);
-}
+    , m_connectionName(nextConnectionName()) {}
 
 SqliteWorker::~SqliteWorker() {
     stop();
@@ -40,45 +39,72 @@ std::exception_ptr SqliteWorker::closedError() {
 }
 
 void SqliteWorker::post(std::function<void(SqlSession &)> job) {
-    if (!m_context) {
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        m_thread.start();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
     }
-    QMetaObject::invokeMethod(
-        m_context,
-        [this, job = std::move(job)] {
-            if (!m_session)
-                m_session = std::make_unique<SqlSession>(m_options, m_connectionName);
-            job(*m_session);
-        },
-        Qt::QueuedConnection);
+    m_wake.notify_one();
+    if (!m_thread) {
+        m_thread.reset(QThread::create([this] { runJobs(); }));
+        m_thread->setObjectName(QStringLiteral("SQLite ") + m_connectionName);
+        m_thread->start();
+    }
+}
+
+void SqliteWorker::runJobs() {
+    for (;;) {
+        std::function<void(SqlSession &)> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                break; // ending, and everything queued has run
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        if (!m_session)
+            m_session = std::make_unique<SqlSession>(m_options, m_connectionName);
+        job(*m_session);
+    }
+    m_session.reset();
+}
+
+std::function<void(SqliteWorker::Resume)> SqliteWorker::resumerOfCurrentThread() {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) {
+        // The program's own thread: the application object takes the queued call.
+        QPointer<QCoreApplication> target(app);
+        return [target](Resume resume) {
+            QMetaObject::invokeMethod(target.data(), std::move(resume), Qt::QueuedConnection);
+        };
+    }
+    // Another thread with an event loop: an object of its own for this one call.
+    QObject *target = new QObject;
+    return [target](Resume resume) {
+        QMetaObject::invokeMethod(
+            target,
+            [target, resume = std::move(resume)] {
+                target->deleteLater();
+                resume();
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void SqliteWorker::stop() {
     if (m_stopped)
         return;
     m_stopped = true;
-    if (!m_context)
+    if (!m_thread)
         return;
-    // Queued after every job already submitted, so those run first.
-    const bool queued = QCoreApplication::instance() && QMetaObject::invokeMethod(
-                                                            m_context,
-                                                            [this] {
-                                                                m_session.reset();
-                                                                QThread::currentThread()->quit();
-                                                            },
-                                                            Qt::QueuedConnection);
-    if (!queued) {
-        // No application object any more (an object outliving it): nothing can be queued;
-        // end the thread and close the connection from here.
-        m_thread.quit();
-        m_thread.wait();
-        m_session.reset();
+    // The jobs already submitted run first.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = true;
     }
-    m_thread.wait();
-    delete m_context;
-    m_context = nullptr;
+    m_wake.notify_one();
+    m_thread->wait();
+    m_thread.reset();
 }
 
 } // namespace corvane

@@ -211,13 +211,15 @@ QCoro::Task<VentasSyncResult> runPass(PassKit kit, bool force, bool isFirstSync,
 
         const qint64 empresaId = Preferences::empresaId();
         const qint64 sucursalId = Preferences::sucursalId();
+        const int count = int(ventas.size());
         info(QStringLiteral("💾 Sincronizando %1 ventas...").arg(ventas.size()));
         co_await kit.store->upsertVentas(ventas, empresaId, sucursalId);
         token->throwIfCancelled();
 
         std::optional<QString> pushError;
         try {
-            const VentasPushTotals totals = co_await pushSales(kit, ventas, empresaId, sucursalId, token);
+            // The push takes the list: only its size is needed from here on.
+            const VentasPushTotals totals = co_await pushSales(kit, std::move(ventas), empresaId, sucursalId, token);
             info(QStringLiteral("📤 Velnor: %1 ventas enviadas correctamente, %2 con error")
                      .arg(totals.processed)
                      .arg(totals.errors));
@@ -245,7 +247,7 @@ QCoro::Task<VentasSyncResult> runPass(PassKit kit, bool force, bool isFirstSync,
             co_return failed(QStringLiteral("Error al enviar ventas a Velnor: ") + *pushError);
         }
         info(QStringLiteral("✅ Sincronización completada en %1s").arg(seconds));
-        result = VentasSyncResult{std::nullopt, true, int(ventas.size()), held, PassOutcomeKind::completed};
+        result = VentasSyncResult{std::nullopt, true, count, held, PassOutcomeKind::completed};
     } catch (const CancelledSyncException &) {
         warning(QStringLiteral("⏹️ Sincronización de ventas cancelada"));
         co_return VentasSyncResult{kCancelled, false, 0, 0, PassOutcomeKind::cancelled};

@@ -60,6 +60,33 @@ SalesStoreError journalError(const FirebirdError &e) {
 
 } // namespace
 
+QCoro::Task<StoredSale> FirebirdSalesStore::storedSale(qint64 corvaneId) {
+    StoredSale stored;
+    stored.links = co_await linksOf(corvaneId);
+    stored.entry = co_await journalEntry(corvaneId);
+    co_return stored;
+}
+
+QCoro::Task<RecordedRegistration> FirebirdSalesStore::recordRegistration(SaleRegistrationEntry entry) {
+    RecordedRegistration recorded;
+    const std::vector<DocumentoFoliosOrigen> links = entry.links;
+    try {
+        co_await putJournalEntry(std::move(entry));
+    } catch (...) {
+        recorded.journalFailure = std::current_exception();
+    }
+    for (const DocumentoFoliosOrigen &link : links) {
+        std::exception_ptr failure;
+        try {
+            co_await insertLink(link);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        recorded.linkFailures.push_back(failure);
+    }
+    co_return recorded;
+}
+
 QCoro::Task<std::vector<SaleRegistrationEntry>> FirebirdSalesStore::journalEntries() {
     std::vector<SaleRegistrationEntry> entries;
     try {

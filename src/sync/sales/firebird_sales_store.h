@@ -18,6 +18,9 @@ public:
     QCoro::Task<std::vector<DocumentoFoliosOrigen>> linksOf(qint64 corvaneId) override;
     // Stamps the link with the preferences' company and branch.
     QCoro::Task<void> insertLink(DocumentoFoliosOrigen link) override;
+    // The statements of the single calls, one after another.
+    QCoro::Task<StoredSale> storedSale(qint64 corvaneId) override;
+    QCoro::Task<RecordedRegistration> recordRegistration(SaleRegistrationEntry entry) override;
     QCoro::Task<void> upsertVentas(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<QList<Configuracion>> settingsRows(qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<std::optional<Configuracion>> settingRow(QString nombre, qint64 empresaId, qint64 sucursalId) override;

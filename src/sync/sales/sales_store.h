@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -22,6 +23,21 @@ public:
     explicit SalesStoreError(const QString &message)
         : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
+};
+
+// What the store holds of one sale when a push decides it: its folio links and its entry in the
+// registration journal, read together.
+struct StoredSale {
+    std::vector<DocumentoFoliosOrigen> links;
+    std::optional<SaleRegistrationEntry> entry;
+};
+
+// What became of the writes that record the ERP's answer to a registration: the journal entry
+// with the ERP's links, then each link. A write that did not happen carries its failure (as the
+// single write would have thrown it); the others are done.
+struct RecordedRegistration {
+    std::exception_ptr journalFailure;
+    std::vector<std::exception_ptr> linkFailures; // one per link, in order; null when stored
 };
 
 // What the sales pass and push need of the local store of the current mode. Every read that
@@ -38,6 +54,14 @@ public:
     virtual QCoro::Task<std::vector<DocumentoFoliosOrigen>> linksOf(qint64 corvaneId) = 0;
     // Stores one folio link (stamped with company and branch where the store keeps them).
     virtual QCoro::Task<void> insertLink(DocumentoFoliosOrigen link) = 0;
+
+    // The sale's links and journal entry in one read; fails as a whole when either cannot be
+    // read.
+    virtual QCoro::Task<StoredSale> storedSale(qint64 corvaneId) = 0;
+    // Records a registration the ERP answered: puts the entry (carrying the ERP's links) into the
+    // journal, then stores each of its links (as insertLink does), each write standing on its
+    // own. When it fails as a whole, none of the writes counts as done.
+    virtual QCoro::Task<RecordedRegistration> recordRegistration(SaleRegistrationEntry entry) = 0;
 
     // Inserts or updates the sales by order number.
     virtual QCoro::Task<void> upsertVentas(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) = 0;

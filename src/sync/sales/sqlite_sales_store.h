@@ -15,6 +15,9 @@ public:
     QString name() const override { return QStringLiteral("SQLite"); }
     QCoro::Task<std::vector<DocumentoFoliosOrigen>> linksOf(qint64 corvaneId) override;
     QCoro::Task<void> insertLink(DocumentoFoliosOrigen link) override;
+    // Each in one job of the database's worker.
+    QCoro::Task<StoredSale> storedSale(qint64 corvaneId) override;
+    QCoro::Task<RecordedRegistration> recordRegistration(SaleRegistrationEntry entry) override;
     QCoro::Task<void> upsertVentas(std::vector<Venta> ventas, qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<QList<Configuracion>> settingsRows(qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<std::optional<Configuracion>> settingRow(QString nombre, qint64 empresaId, qint64 sucursalId) override;

@@ -129,7 +129,7 @@ QCoro::Task<> runPass(std::shared_ptr<State> s, bool force, std::shared_ptr<Canc
             const QList<Config> configs = Utils::seedCompat(UtilsApiService::convertConfiguracionToConfigList(current));
             VentasPushService push(store, nullptr, *api, configs);
             push.setCancellationToken(token); // a shutdown stops the push between two sales
-            const VentasPushTotals totals = co_await push.enviarVentasPendientes(ventas, true);
+            const VentasPushTotals totals = co_await push.enviarVentasPendientes(std::move(ventas), true);
             info(QStringLiteral("📤 Velnor: %1 ventas enviadas correctamente, %2 con error")
                      .arg(totals.processed)
                      .arg(totals.errors));

@@ -93,14 +93,15 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
     VentasPushTotals totals;
     int sent = 0;
     int omitted = 0;
-    for (const Venta &venta : ventas) {
+    for (Venta &venta : ventas) {
+        const QString noOrden = venta.noOrden;
         if (m_token)
             m_token->throwIfCancelled();
         std::exception_ptr failure;
         bool held = false;
         VentaOutcome outcome;
         try {
-            outcome = co_await procesarVenta(venta);
+            outcome = co_await procesarVenta(std::move(venta));
         } catch (const SaleInDoubt &) {
             failure = std::current_exception();
             held = true;
@@ -111,8 +112,8 @@ QCoro::Task<VentasPushTotals> VentasPushService::enviarVentasPendientes(std::vec
             ++totals.errors;
             totals.held += held ? 1 : 0;
             const QString text = salesFailureText(failure);
-            logError(QStringLiteral("Error procesando venta ") + venta.noOrden + QStringLiteral(": ") + text, title,
-                     venta.noOrden, text);
+            logError(QStringLiteral("Error procesando venta ") + noOrden + QStringLiteral(": ") + text, title, noOrden,
+                     text);
             continue;
         }
         ++totals.processed;
@@ -149,6 +150,12 @@ QCoro::Task<VentaOutcome> VentasPushService::procesarVenta(Venta venta) {
 QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     const QString key = venta.noOrden;
     const bool cancelled = isCancelled(venta);
+    // What the store holds of the sale (its links and its journal entry), read once: the lock
+    // keeps every other push of the program away from it meanwhile.
+    StoredSale stored;
+    if (venta.id)
+        stored = co_await store().storedSale(*venta.id);
+    const bool local = !stored.links.empty();
 
     // 1. The platform sent the sale with its links.
     if (!venta.documentoFoliosOrigen.empty()) {
@@ -156,13 +163,12 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
         info(QStringLiteral("✅ Venta ya tiene folio ERP: ") + first.erpFolio.value_or(QString()) +
                  QStringLiteral(" (ID: ") + first.erpId.value_or(QString()) + QStringLiteral(")"),
              key);
-        const bool local = co_await tieneFolioLocal(venta.id);
         if (!local) {
-            const bool stored = co_await sincronizarFolioLocal(first);
-            if (stored)
+            const bool storedNow = co_await sincronizarFolioLocal(first);
+            if (storedNow)
                 info(QStringLiteral("💾 Folio sincronizado localmente: ") + first.erpFolio.value_or(QString()), key);
         }
-        if (venta.id)
+        if (stored.entry)
             co_await forgetPending(*venta.id, key);
         if (cancelled && !first.cancelado) {
             const Operation cancel = cancelOperation(venta);
@@ -178,14 +184,11 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
 
     // 2. A link is stored locally. When the journal still holds the sale, the platform has not
     //    accepted its link yet: post the local links again.
-    const bool local = co_await tieneFolioLocal(venta.id);
     if (local) {
-        const std::optional<SaleRegistrationEntry> pending = co_await store().journalEntry(*venta.id);
-        if (pending) {
-            std::vector<DocumentoFoliosOrigen> links = co_await store().linksOf(*venta.id);
+        if (stored.entry) {
             info(QStringLiteral("Venta ya tiene folio local sin confirmar en la plataforma - se envía el folio"), key);
             VentaOutcome outcome =
-                co_await settleLinks(std::move(venta), std::move(links), true, QStringLiteral("folio_enviado"));
+                co_await settleLinks(key, *venta.id, std::move(stored.links), true, QStringLiteral("folio_enviado"));
             co_return outcome;
         }
         warning(QStringLiteral("Venta ya tiene folio local - No se envía a Velnor"), key);
@@ -193,10 +196,10 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     }
 
     // 3. The platform holds a link.
-    const std::optional<DocumentoFoliosOrigen> remote = co_await getFolioRemoto(venta);
+    const std::optional<DocumentoFoliosOrigen> remote = co_await getFolioRemoto(venta.id, key);
     if (remote && remote->erpFolio && !remote->erpFolio->isEmpty()) {
         co_await sincronizarFolioLocal(*remote);
-        if (venta.id)
+        if (stored.entry)
             co_await forgetPending(*venta.id, key);
         if (!cancelled) {
             warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya tiene folio remoto - No se envía a Velnor"),
@@ -222,11 +225,11 @@ QCoro::Task<VentaOutcome> VentasPushService::decide(Venta venta) {
     }
 
     // 5. Register.
-    VentaOutcome outcome = co_await registerSale(std::move(venta));
+    VentaOutcome outcome = co_await registerSale(std::move(venta), std::move(stored.entry));
     co_return outcome;
 }
 
-QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
+QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta, std::optional<SaleRegistrationEntry> pending) {
     const QString key = venta.noOrden;
     if (!venta.id || *venta.id <= 0)
         throw Failure(QStringLiteral("La venta ") + key +
@@ -235,13 +238,18 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
     const qint64 corvaneId = *venta.id;
 
     // A registration begun earlier and not settled.
-    const std::optional<SaleRegistrationEntry> pending = co_await store().journalEntry(corvaneId);
     if (pending && !pending->links.empty()) {
         warning(QStringLiteral("Venta ") + key + QStringLiteral(" ya registrada en Velnor con folio ") +
                     pending->links.front().erpFolio.value_or(QString()) +
                     QStringLiteral(" sin folio local - se guarda el folio sin enviarla de nuevo"),
                 key);
-        VentaOutcome outcome = co_await settleLinks(venta, pending->links, false, QStringLiteral("folio_recuperado"));
+        bool allStored = true;
+        for (const DocumentoFoliosOrigen &link : pending->links) {
+            const bool storedNow = co_await sincronizarFolioLocal(link);
+            allStored = allStored && storedNow;
+        }
+        VentaOutcome outcome =
+            co_await settleLinks(key, corvaneId, pending->links, allStored, QStringLiteral("folio_recuperado"));
         co_return outcome;
     }
     if (pending)
@@ -271,7 +279,7 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
     std::vector<DocumentoFoliosOrigen> links;
     SalePostOutcome fate = SalePostOutcome::unknown;
     try {
-        links = co_await postToErp(venta, note);
+        links = co_await postToErp(std::move(venta), note);
     } catch (const SalePostException &e) {
         failure = std::current_exception();
         fate = e.outcome();
@@ -322,33 +330,37 @@ QCoro::Task<VentaOutcome> VentasPushService::registerSale(Venta venta) {
     }
 
     // The ERP's answer goes into the entry first, so that later pushes store and post the links
-    // without posting the sale again, whatever fails from here on.
+    // without posting the sale again, whatever fails from here on; the links follow, in the
+    // same call.
     entry.links = links;
+    RecordedRegistration recorded;
     try {
-        co_await store().putJournalEntry(entry);
+        recorded = co_await store().recordRegistration(entry);
     } catch (...) {
-        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
-                  salesFailureText(std::current_exception()),
-              key);
+        recorded.journalFailure = std::current_exception();
+        recorded.linkFailures.assign(links.size(), recorded.journalFailure);
     }
-    VentaOutcome outcome = co_await settleLinks(std::move(venta), std::move(links), false, QStringLiteral("enviada"));
+    if (recorded.journalFailure)
+        error(QStringLiteral("No se pudo anotar el folio en el registro pendiente: ") +
+                  salesFailureText(recorded.journalFailure),
+              key);
+    bool allStored = true;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const std::exception_ptr failure = i < recorded.linkFailures.size() ? recorded.linkFailures[i] : nullptr;
+        noteLinkStored(links[i], failure);
+        allStored = allStored && !failure;
+    }
+    VentaOutcome outcome = co_await settleLinks(key, corvaneId, std::move(links), allStored, QStringLiteral("enviada"));
     info(QStringLiteral("Venta registrada exitosamente en el ERP - Folio: ") +
              entry.links.front().erpFolio.value_or(QString()),
          key);
     co_return outcome;
 }
 
-QCoro::Task<VentaOutcome> VentasPushService::settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links,
-                                                         bool storedLocally, QString status) {
-    const QString key = venta.noOrden;
+QCoro::Task<VentaOutcome> VentasPushService::settleLinks(QString key, qint64 corvaneId,
+                                                         std::vector<DocumentoFoliosOrigen> links, bool allStored,
+                                                         QString status) {
     const QString folio = links.empty() ? QString() : links.front().erpFolio.value_or(QString());
-    bool allStored = true;
-    if (!storedLocally) {
-        for (const DocumentoFoliosOrigen &link : links) {
-            const bool stored = co_await sincronizarFolioLocal(link);
-            allStored = allStored && stored;
-        }
-    }
     bool allPosted = true;
     for (const DocumentoFoliosOrigen &link : links) {
         const Operation post = postOperation(link, key);
@@ -364,7 +376,7 @@ QCoro::Task<VentaOutcome> VentasPushService::settleLinks(Venta venta, std::vecto
                       QStringLiteral(", pero la plataforma no aceptó su folio; se enviará de nuevo en la siguiente "
                                      "sincronización"));
     try {
-        co_await store().removeJournalEntry(*venta.id);
+        co_await store().removeJournalEntry(corvaneId);
     } catch (...) {
         error(QStringLiteral("No se pudo cerrar el registro pendiente de la venta: ") +
                   salesFailureText(std::current_exception()),
@@ -400,39 +412,36 @@ QCoro::Task<void> VentasPushService::forgetPending(qint64 corvaneId, QString key
     }
 }
 
-QCoro::Task<bool> VentasPushService::tieneFolioLocal(std::optional<qint64> corvaneId) {
-    if (!corvaneId)
-        co_return false;
-    const std::vector<DocumentoFoliosOrigen> links = co_await store().linksOf(*corvaneId);
-    co_return !links.empty();
-}
-
 QCoro::Task<bool> VentasPushService::sincronizarFolioLocal(DocumentoFoliosOrigen link) {
-    const QString key = linkKey(link);
-    const QString folio = link.erpFolio.value_or(QString());
     std::exception_ptr failure;
     try {
-        co_await store().insertLink(std::move(link));
+        co_await store().insertLink(link);
     } catch (...) {
         failure = std::current_exception();
     }
+    noteLinkStored(link, failure);
+    co_return !failure;
+}
+
+void VentasPushService::noteLinkStored(const DocumentoFoliosOrigen &link, const std::exception_ptr &failure) {
+    const QString key = linkKey(link);
     if (failure) {
         const QString text = salesFailureText(failure);
         error(QStringLiteral("Error sincronizando folio local: ") + text, key, text);
-        co_return false;
+        return;
     }
-    info(QStringLiteral("Folio sincronizado localmente: ") + folio, key);
-    co_return true;
+    info(QStringLiteral("Folio sincronizado localmente: ") + link.erpFolio.value_or(QString()), key);
 }
 
-QCoro::Task<std::optional<DocumentoFoliosOrigen>> VentasPushService::getFolioRemoto(Venta venta) {
-    if (!venta.id)
+QCoro::Task<std::optional<DocumentoFoliosOrigen>> VentasPushService::getFolioRemoto(std::optional<qint64> corvaneId,
+                                                                                    QString noOrden) {
+    if (!corvaneId)
         co_return std::nullopt;
-    const FolioLookup lookup = co_await m_api.getFoliosByCorvaneId(*venta.id);
+    const FolioLookup lookup = co_await m_api.getFoliosByCorvaneId(*corvaneId);
     if (lookup.kind == FolioLookup::Kind::failed) {
-        error(QStringLiteral("Error obteniendo folio remoto: ") + lookup.error, venta.noOrden, lookup.error);
+        error(QStringLiteral("Error obteniendo folio remoto: ") + lookup.error, noOrden, lookup.error);
         // Without the platform's answer nobody knows whether the sale was registered already.
-        throw Failure(QStringLiteral("No se pudo consultar en la plataforma si la venta ") + venta.noOrden +
+        throw Failure(QStringLiteral("No se pudo consultar en la plataforma si la venta ") + noOrden +
                       QStringLiteral(" ya tiene folio; se intentará en la siguiente sincronización: ") + lookup.error);
     }
     co_return lookup.first();

@@ -119,18 +119,21 @@ private:
 
     SalesStore &store() const;
     QCoro::Task<VentaOutcome> decide(Venta venta);
-    QCoro::Task<VentaOutcome> registerSale(Venta venta);
-    // Stores the links locally (unless `storedLocally`) and posts them to the platform; removes
-    // the sale's journal entry once both are done, else fails.
-    QCoro::Task<VentaOutcome> settleLinks(Venta venta, std::vector<DocumentoFoliosOrigen> links, bool storedLocally,
-                                          QString status);
+    // `pending`: the sale's journal entry as the decision read it.
+    QCoro::Task<VentaOutcome> registerSale(Venta venta, std::optional<SaleRegistrationEntry> pending);
+    // Posts the links of the sale (order number `key`) to the platform; removes the sale's journal entry once they are
+    // all stored locally (`allStored`, done by the caller) and posted, else fails.
+    QCoro::Task<VentaOutcome> settleLinks(QString key, qint64 corvaneId, std::vector<DocumentoFoliosOrigen> links,
+                                          bool allStored, QString status);
     // Writes the journal entry of a sale about to be posted and marks `*written`.
     QCoro::Task<void> noteBeforePost(SaleRegistrationEntry entry, bool *written);
     // Records why a held sale's outcome is unknown (failures only logged).
     QCoro::Task<void> noteReason(SaleRegistrationEntry entry);
-    QCoro::Task<bool> tieneFolioLocal(std::optional<qint64> corvaneId);
+    // Stores one link locally; true when stored (a failure is logged).
     QCoro::Task<bool> sincronizarFolioLocal(DocumentoFoliosOrigen link);
-    QCoro::Task<std::optional<DocumentoFoliosOrigen>> getFolioRemoto(Venta venta);
+    // Logs how the local write of a link ended.
+    static void noteLinkStored(const DocumentoFoliosOrigen &link, const std::exception_ptr &failure);
+    QCoro::Task<std::optional<DocumentoFoliosOrigen>> getFolioRemoto(std::optional<qint64> corvaneId, QString noOrden);
     QCoro::Task<RetryResult> reintentos(Operation operation);
     // The retried operations, built outside the coroutines.
     Operation cancelOperation(Venta venta);

@@ -94,6 +94,46 @@ public:
             throw SalesStoreError(QStringLiteral("disco lleno (prueba)"));
         co_await m_inner->insertLink(std::move(link));
     }
+    // The combined calls go to the inner store's own combined calls unless a fault of theirs is
+    // armed: then their writes go one by one, the armed ones refused.
+    QCoro::Task<StoredSale> storedSale(qint64 corvaneId) override {
+        if (take(failLinkReads))
+            throw SalesStoreError(QStringLiteral("la base de datos está bloqueada (prueba)"));
+        StoredSale stored = co_await m_inner->storedSale(corvaneId);
+        co_return stored;
+    }
+    QCoro::Task<RecordedRegistration> recordRegistration(SaleRegistrationEntry entry) override {
+        ++journalWrites;
+        if (onJournalWrite)
+            onJournalWrite(entry);
+        const bool journalFault = take(failJournalWrites);
+        std::vector<bool> linkFaults;
+        bool anyFault = journalFault;
+        for (std::size_t i = 0; i < entry.links.size(); ++i) {
+            ++linkWrites;
+            linkFaults.push_back(take(failLinkWrites));
+            anyFault = anyFault || linkFaults.back();
+        }
+        if (!anyFault) {
+            RecordedRegistration recorded = co_await m_inner->recordRegistration(std::move(entry));
+            co_return recorded;
+        }
+        RecordedRegistration recorded;
+        if (journalFault)
+            recorded.journalFailure =
+                std::make_exception_ptr(SalesStoreError(QStringLiteral("no se pudo escribir el registro (prueba)")));
+        else
+            recorded.journalFailure = (co_await attempt(m_inner->putJournalEntry(entry))).failure;
+        for (std::size_t i = 0; i < entry.links.size(); ++i) {
+            std::exception_ptr failure;
+            if (linkFaults[i])
+                failure = std::make_exception_ptr(SalesStoreError(QStringLiteral("disco lleno (prueba)")));
+            else
+                failure = (co_await attempt(m_inner->insertLink(entry.links[i]))).failure;
+            recorded.linkFailures.push_back(failure);
+        }
+        co_return recorded;
+    }
     QCoro::Task<void> upsertVentas(std::vector<Venta> ventas, qint64 e, qint64 s) override {
         co_await m_inner->upsertVentas(std::move(ventas), e, s);
     }
@@ -134,6 +174,18 @@ public:
     std::function<void(const SaleRegistrationEntry &)> onJournalWrite;
 
 private:
+    struct Attempt {
+        std::exception_ptr failure;
+    };
+    static QCoro::Task<Attempt> attempt(QCoro::Task<void> write) {
+        Attempt out;
+        try {
+            co_await std::move(write);
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+        co_return out;
+    }
     static bool take(int &counter) {
         if (counter == 0)
             return false;

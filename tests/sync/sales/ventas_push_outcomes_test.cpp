@@ -211,6 +211,50 @@ TEST_P(VentasPushOutcomes, AnErpAnswerWithoutFolioIsReportedAndTheSaleIsNotPoste
     EXPECT_EQ(sales.postCount(), 0);
 }
 
+// The store's own combined calls: the journal entry and each link are written one by one, a
+// link the store refuses leaves the others and the entry in place, and one read gives back
+// both the links and the entry.
+TEST_P(VentasPushOutcomes, TheStoreRecordsARegistrationWriteByWriteAndReadsItBackAtOnce) {
+    DocumentoFoliosOrigen good;
+    good.corvaneId = 520;
+    good.corvaneFolio = QStringLiteral("F-O-520");
+    good.erpId = QStringLiteral("DOC-520");
+    good.erpFolio = QStringLiteral("VTA-520");
+    good.documento = QStringLiteral("VENTA");
+    // A link the store refuses: Firebird bounds the ERP folio; SQLite stores any folio, so a
+    // trigger refuses this one.
+    DocumentoFoliosOrigen refused = good;
+    if (isFirebird()) {
+        refused.erpFolio = QString(300, QLatin1Char('X'));
+    } else {
+        refused.erpFolio = QStringLiteral("RECHAZADO");
+        waitTask(sqlite->customStatement(QStringLiteral(
+            "CREATE TRIGGER rechaza_folio BEFORE INSERT ON documentos_foliosorigen_table WHEN NEW.erp_folio = "
+            "'RECHAZADO' BEGIN SELECT RAISE(ABORT, 'folio rechazado (prueba)'); END")));
+    }
+    SaleRegistrationEntry entry;
+    entry.corvaneId = 520;
+    entry.noOrden = QStringLiteral("O-520");
+    entry.inicio = Clock::nowLocal();
+    entry.links = {refused, good};
+
+    const RecordedRegistration recorded = waitTask(realStore->recordRegistration(entry));
+    EXPECT_FALSE(recorded.journalFailure);
+    ASSERT_EQ(recorded.linkFailures.size(), 2u);
+    EXPECT_TRUE(recorded.linkFailures[0]);
+    EXPECT_FALSE(recorded.linkFailures[1]);
+
+    const StoredSale stored = waitTask(realStore->storedSale(520));
+    ASSERT_EQ(stored.links.size(), 1u);
+    EXPECT_EQ(stored.links[0].erpFolio, QStringLiteral("VTA-520"));
+    ASSERT_TRUE(stored.entry.has_value());
+    EXPECT_EQ(stored.entry->noOrden, QStringLiteral("O-520"));
+    EXPECT_EQ(stored.entry->links.size(), 2u) << "the ERP's answer is kept whole";
+    const StoredSale other = waitTask(realStore->storedSale(521));
+    EXPECT_TRUE(other.links.empty());
+    EXPECT_FALSE(other.entry.has_value());
+}
+
 TEST_P(VentasPushOutcomes, AnEmptyListGivesZeroesAndTheSummary) {
     const VentasPushTotals totals = waitTask(newPush().enviarVentasPendientes({}, true));
     EXPECT_EQ(totals.processed, 0);
