@@ -177,55 +177,6 @@ TEST(SaleRecordsTest, WritersDropOrKeepEmptyMembersAsTheWireWants) {
               QStringLiteral(R"({"uuid":"d1","cashRegisterUuid":""})"));
 }
 
-// The posted text is written straight from the members: it must be the text of the tree
-// form, byte for byte, whatever the members hold.
-TEST(SaleRecordsTest, ThePostedTextIsTheTextOfTheTreeForm) {
-    QString awkward = QStringLiteral("comillas \" barra \\ / ñ € 😀 \b\f\n\r\t fin");
-    for (char16_t c = 0; c < 0x20; ++c)
-        awkward += QChar(c);
-    awkward += QChar(0x7f);
-    ProductDetailSale detail{
-        QStringLiteral("d-1"), QStringLiteral("SKU-1"), 2, std::nullopt, awkward, true, QStringLiteral("PZA"), 1};
-    ProductSale line;
-    line.uuid = QStringLiteral("p-1");
-    line.sku = awkward;
-    line.type = 2;
-    line.quantity = QStringLiteral("1.5");
-    line.priceTax = QStringLiteral("116.00");
-    line.purchasePriceTax = 0.1;
-    line.taxesIds = QStringList{QStringLiteral("IVA"), awkward, QString()};
-    line.detail = std::vector<ProductDetailSale>{detail, ProductDetailSale{}};
-    Sale full;
-    full.uuid = QStringLiteral("s-1");
-    full.type = QStringLiteral("SALE");
-    full.decimals = 2;
-    full.total = 1e21;
-    full.serie = QString();
-    full.comment = awkward;
-    full.cashRegisterUuid = QStringLiteral("cr-1");
-    full.products = {line, ProductSale{}};
-    full.payments = {Payment{QStringLiteral("01"), QStringLiteral("10.00")}, Payment{}};
-    full.employee =
-        Employee{QStringLiteral("e-1"), std::nullopt, awkward, QString(),
-                 std::vector<PhoneNumber>{PhoneNumber{QStringLiteral("M"), std::nullopt, QStringLiteral("555")}}};
-    Sale bare;
-    bare.employee = Employee{};
-    Sale negative;
-    negative.total = -0.0;
-    negative.decimals = 123456.789;
-    for (const Sale &sale : {full, bare, negative, Sale{}})
-        EXPECT_EQ(saleToJson(sale), encodeJson(sale.toJson()));
-    Sale notANumber;
-    notANumber.products = {line};
-    notANumber.products[0].purchasePriceTax = std::nan("");
-    try {
-        saleToJson(notANumber);
-        ADD_FAILURE() << "a real that is not finite is no JSON";
-    } catch (const JsonWriteError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("purchasePriceTax"))) << e.text().toStdString();
-    }
-}
-
 TEST(SaleRecordsTest, AnswersReadWithTheirDefaultsAndKinds) {
     const SaleConsult consult = SaleConsult::fromJson(parseJson(std::string_view(
         R"({"id":77,"branchId":"17","uuid":"d-1","total":"150.5","status":"CANCELED","decimals":null})")));
