@@ -3,7 +3,6 @@
 #include "store/sqlite/corvane_schema.h"
 #include "store/sqlite/daos/dao_support.h"
 #include "store/sqlite/daos/existencia_art_dao.h"
-#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 #include "store/sqlite/daos/precio_articulos_dao.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
@@ -32,10 +31,10 @@ CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, 
         return;
     readArticles(clavesArticulo);
     readValues(clavesArticulo);
-    // Only a stored value row can be waiting already; a page of new rows marks each one anyway
-    // (the mark is kept once), so it skips the read.
-    if (!m_stock.isEmpty() || !m_prices.isEmpty())
-        readPending(clavesArticulo);
+    // Only a stored value row can be waiting already: the marks of a page that has some leave
+    // out the stored ones when they are written. A page of new rows marks each one anyway (the
+    // mark is kept once).
+    m_marksMayWait = !m_stock.isEmpty() || !m_prices.isEmpty();
 }
 
 namespace {
@@ -106,34 +105,20 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
          m_prices);
 }
 
-void CataloguePageUpsert::readPending(const QStringList &claves) {
-    QVariantList params{m_empresaId, m_sucursalId};
-    for (const QString &clave : claves)
-        params << clave;
-    const QString sql = QStringLiteral("SELECT \"clave_articulo\", \"tipo\", \"clave\" FROM "
-                                       "\"publicaciones_pendientes_table\" WHERE \"empresa_api_id\" = ?1 AND "
-                                       "\"sucursal_api_id\" = ?2 AND \"clave_articulo\" IN (") +
-                        keyMarks(claves.size()) + QLatin1Char(')');
-    for (const SqlRow &row : m_session.select(sql, params)) {
-        const QString tipo = row.value(1).toString();
-        Key key{row.value(0).toString(), row.value(2).toString()};
-        if (tipo == QLatin1String("E"))
-            m_pendingStock.insert(std::move(key));
-        else if (tipo == QLatin1String("P"))
-            m_pendingPrices.insert(std::move(key));
-    }
-}
-
 void CataloguePageUpsert::markPending(bool stock, const Key &key, qint64 empresaId, qint64 sucursalId) {
     const bool pageRow = empresaId == m_empresaId && sucursalId == m_sucursalId;
     QSet<Key> &pending = stock ? m_pendingStock : m_pendingPrices;
     if (pageRow && pending.contains(key))
         return;
-    PendientePublicacionDao::markIn(m_session, key.first,
-                                    stock ? PendientePublicacionDao::Kind::stock : PendientePublicacionDao::Kind::price,
-                                    key.second, empresaId, sucursalId);
+    m_marks.push_back({key.first, stock ? PendientePublicacionDao::Kind::stock : PendientePublicacionDao::Kind::price,
+                       key.second, empresaId, sucursalId, pageRow && m_marksMayWait});
     if (pageRow)
         pending.insert(key);
+}
+
+void CataloguePageUpsert::writePending() {
+    const std::vector<PendientePublicacionDao::Mark> marks = std::exchange(m_marks, {});
+    PendientePublicacionDao::markAllIn(m_session, marks);
 }
 
 std::optional<CataloguePageUpsert::ArticleRow> CataloguePageUpsert::article(const QString &clave) const {
