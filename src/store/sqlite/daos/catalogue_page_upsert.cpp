@@ -19,6 +19,16 @@ std::optional<double> optionalReal(const QVariant &value) {
     return value.toDouble();
 }
 
+// A row read with every column of `table` first, in order, under the table's own index.
+SqlRow tableRow(const NativeStatement &read, const SqlTable &table) {
+    const int count = int(table.columns().size());
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(read.value(i));
+    return SqlRow(table.columnIndex(), std::move(values));
+}
+
 } // namespace
 
 CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, qint64 sucursalId,
@@ -67,15 +77,18 @@ void CataloguePageUpsert::readArticles(const QStringList &claves) {
                         QStringLiteral(" FROM \"articulos_table\" WHERE \"empresa_api_id\" = ?1 AND "
                                        "\"sucursal_api_id\" = ?2 AND \"clave\" IN (") +
                         keyMarks(claves.size()) + QLatin1Char(')');
-    for (SqlRow &read : m_session.select(sql, params)) {
-        // The read lists the table's columns in order: the row takes the table's own index.
-        SqlRow row = std::move(read).withNames(table.columnIndex());
-        const QString clave = row.value(QStringLiteral("clave")).toString();
-        ArticleRow article{row.value(QStringLiteral("id")).toLongLong(),
-                           row.value(QStringLiteral("actualizado")).toLongLong() != 0,
-                           row.value(QStringLiteral("eliminado")).toLongLong() != 0, std::move(row)};
-        m_articles.insert(clave, std::move(article));
-    }
+    const int id = table.indexOf(QStringLiteral("id"));
+    const int clave = table.indexOf(QStringLiteral("clave"));
+    const int actualizado = table.indexOf(QStringLiteral("actualizado"));
+    const int eliminado = table.indexOf(QStringLiteral("eliminado"));
+    m_session.forEachRow(sql, params, [&](const NativeStatement &read) {
+        SqlRow row = tableRow(read, table);
+        ArticleRow article{row.at(id).toLongLong(), row.at(actualizado).toLongLong() != 0,
+                           row.at(eliminado).toLongLong() != 0, std::nullopt};
+        const QString key = row.at(clave).toString();
+        article.stored = std::move(row);
+        m_articles.insert(key, std::move(article));
+    });
 }
 
 void CataloguePageUpsert::readValues(const QStringList &claves) {
@@ -90,14 +103,17 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
     const auto read = [&](const SqlTable &table, const QString &keyColumn, const QString &valueColumn, Rows &rows) {
         const QString sql = QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
                             quoteIdentifier(table.name()) + where;
-        for (SqlRow &result : m_session.select(sql, params)) {
-            SqlRow stored = std::move(result).withNames(table.columnIndex());
-            const QString articleKey = stored.value(QStringLiteral("clave_articulo")).toString();
-            const QString valueKey = stored.value(keyColumn).toString();
-            ValueRow value{stored.value(QStringLiteral("id")).toLongLong(), optionalReal(stored.value(valueColumn)),
-                           std::move(stored)};
-            rows[{articleKey, valueKey}].append(std::move(value));
-        }
+        const int id = table.indexOf(QStringLiteral("id"));
+        const int articleKey = table.indexOf(QStringLiteral("clave_articulo"));
+        const int valueKey = table.indexOf(keyColumn);
+        const int value = table.indexOf(valueColumn);
+        m_session.forEachRow(sql, params, [&](const NativeStatement &result) {
+            SqlRow stored = tableRow(result, table);
+            Key key{stored.at(articleKey).toString(), stored.at(valueKey).toString()};
+            ValueRow row{stored.at(id).toLongLong(), optionalReal(stored.at(value)), std::nullopt};
+            row.stored = std::move(stored);
+            rows[key].append(std::move(row));
+        });
     };
     read(CorvaneSchema::existenciasArticuloTable(), QStringLiteral("clave_almacen"), QStringLiteral("existencia"),
          m_stock);
