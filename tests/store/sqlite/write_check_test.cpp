@@ -346,5 +346,24 @@ TEST(PartialRowChanges, ColumnsCompareAsStored) {
     }
 }
 
+// Texts reach the file as UTF-8 whatever they hold, and an empty text stays a text; a statement
+// run again with a shorter text binds just that text.
+TEST_F(WriteCheckTest, TextsBindAsTheyStand) {
+    const QString sql = "SELECT ? AS a, typeof(?) AS b, ? AS c, ? AS d, ? AS e";
+    const QStringList texts{"clave-1", "", "Artículo número 1 ñ €", QString(), QString(300, 'x')};
+    const QList<SqlRow> first = wait(db().customSelect(sql, {texts[0], texts[1], texts[2], texts[3], texts[4]}));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].value(0).toString(), texts[0]);
+    EXPECT_EQ(first[0].value(1).toString(), "text");
+    EXPECT_EQ(first[0].value(2).toString(), texts[2]);
+    EXPECT_EQ(first[0].value(3).toString(), "");
+    EXPECT_FALSE(first[0].value(3).isNull());
+    EXPECT_EQ(first[0].value(4).toString(), texts[4]);
+    const QList<SqlRow> again = wait(db().customSelect(sql, {"a", "b", "c", "d", "e"}));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].value(4).toString(), "e");
+    EXPECT_EQ(again[0].value(2).toString(), "c");
+}
+
 } // namespace
 } // namespace corvane::test
