@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace corvane {
@@ -102,6 +104,7 @@ bool NativeStatement::step(const QString &step) {
 void NativeStatement::reset() {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    // The texts stay allocated for the next run; SQLite no longer points at them.
 }
 
 int NativeStatement::columnCount() const {
@@ -132,8 +135,23 @@ QString NativeStatement::text(int index) const {
 }
 
 int NativeStatement::bindText(int slot, const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text64(m_statement, slot, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+    if (m_texts.empty())
+        m_texts.resize(size_t(std::max(parameterCount(), 1)));
+    if (slot < 1 || size_t(slot) > m_texts.size()) // out of range: SQLite answers the error
+        return sqlite3_bind_text64(m_statement, slot, "", 0, SQLITE_STATIC, SQLITE_UTF8);
+    if (text.isEmpty()) // an empty text, never NULL
+        return sqlite3_bind_text64(m_statement, slot, "", 0, SQLITE_STATIC, SQLITE_UTF8);
+    QByteArray &utf8 = m_texts[size_t(slot - 1)];
+    const auto *chars = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    if (std::all_of(chars, chars + size, [](char16_t c) { return c < 0x80; })) {
+        // ASCII is its own UTF-8: copied into the slot's buffer, which keeps its room.
+        utf8.resize(size);
+        std::copy(chars, chars + size, utf8.data());
+    } else {
+        utf8 = text.toUtf8();
+    }
+    return sqlite3_bind_text64(m_statement, slot, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC,
                                SQLITE_UTF8);
 }
 

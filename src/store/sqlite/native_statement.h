@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,6 +54,9 @@ private:
 
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
+    // The UTF-8 of each bound text, kept until the next bind of its slot or the reset, so
+    // that SQLite reads it where it is instead of copying it.
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace corvane

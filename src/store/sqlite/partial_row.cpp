@@ -61,6 +61,44 @@ bool sameStoredValue(const SqlColumn &column, const QVariant &written, const QVa
     return false;
 }
 
+template <typename T> const T &held(const QVariant &value) {
+    return *static_cast<const T *>(value.constData());
+}
+
+// Whether `value`, stored by the column's rules (toSqlValue), equals `stored` as
+// sameStoredValue compares them; a value of the type the column stores is read in place.
+bool storesAs(const SqlColumn &column, const QVariant &value, const QVariant &stored) {
+    const bool valueNull = !value.isValid() || value.isNull();
+    const bool storedNull = !stored.isValid() || stored.isNull();
+    if (valueNull || storedNull)
+        return valueNull && storedNull;
+    const int type = value.typeId();
+    const int storedType = stored.typeId();
+    switch (column.kind) {
+    case SqlKind::text:
+        if (type == QMetaType::QString)
+            return storedType == QMetaType::QString && held<QString>(value) == held<QString>(stored);
+        break;
+    case SqlKind::real:
+        if (type == QMetaType::Double) {
+            if (storedType == QMetaType::Double)
+                return held<double>(value) == held<double>(stored);
+            return storedType == QMetaType::LongLong && held<double>(value) == double(held<qlonglong>(stored));
+        }
+        break;
+    case SqlKind::integer:
+    case SqlKind::dateTime:
+        if (type == QMetaType::LongLong)
+            return storedType == QMetaType::LongLong && held<qlonglong>(value) == held<qlonglong>(stored);
+        break;
+    case SqlKind::boolean:
+        if (type == QMetaType::Bool)
+            return storedType == QMetaType::LongLong && (held<bool>(value) ? 1 : 0) == held<qlonglong>(stored);
+        break;
+    }
+    return sameStoredValue(column, toSqlValue(column, value), stored);
+}
+
 } // namespace
 
 bool PartialRow::changesNothingIn(const SqlRow &stored, std::initializer_list<QLatin1StringView> stampedByWrite) const {
@@ -80,24 +118,24 @@ quint64 PartialRow::columnsChangedIn(const SqlRow &stored,
             continue;
         const quint64 bit = quint64(1) << i;
         const std::optional<QVariant> &slot = m_slots[i];
-        QVariant written;
+        const QVariant *written = nullptr;
         if (slot) {
             if (std::find(stampedByWrite.begin(), stampedByWrite.end(), c.name) != stampedByWrite.end()) {
                 stamped |= bit;
                 continue;
             }
-            written = toSqlValue(c, *slot);
+            written = &*slot;
         } else if (c.defaultKind == SqlDefault::literal) {
-            written = toSqlValue(c, c.defaultValue);
+            written = &c.defaultValue;
         } else {
             if (c.hasDefault())
                 stamped |= bit; // set to the time of the write
             continue;
         }
         if (inTableOrder) {
-            if (!sameStoredValue(c, written, stored.at(int(i))))
+            if (!storesAs(c, *written, stored.at(int(i))))
                 changed |= bit;
-        } else if (!stored.has(c.name) || !sameStoredValue(c, written, stored.value(c.name))) {
+        } else if (!stored.has(c.name) || !storesAs(c, *written, stored.value(c.name))) {
             changed |= bit;
         }
     }

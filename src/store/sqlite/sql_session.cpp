@@ -199,6 +199,7 @@ QString returningClause(bool row) {
 const QString &SqlSession::insertSql(const PartialRow &row, QVariantList &params, Returning returning) {
     const SqlTable &table = row.table();
     const auto &cols = table.columns();
+    params.reserve(params.size() + qsizetype(cols.size()));
     quint64 mask = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
         const std::optional<QVariant> &slot = row.slot(static_cast<int>(i));
@@ -238,6 +239,7 @@ const QString &SqlSession::replaceSql(const PartialRow &row, QVariantList &param
         throw SqliteError(SqliteErrorKind::other, QStringLiteral("No se puede reemplazar una fila de ") + table.name() +
                                                       QStringLiteral(" sin su id."));
     const auto &cols = table.columns();
+    params.reserve(params.size() + qsizetype(cols.size()) + 1);
     // A replace of some columns only (of a table narrow enough that both masks fit in the key).
     const bool someColumns = columns != ~quint64(0);
     quint64 mask = 0;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -52,6 +53,15 @@ public:
 
     // Prepared statements with positional parameters (cached per SQL text).
     QList<SqlRow> select(const QString &sql, const QVariantList &params = {});
+    // The same read handing each row's statement to `fn` (values by position), for reads that
+    // take only what they need from each row.
+    template <typename Fn> void forEachRow(const QString &sql, const QVariantList &params, Fn &&fn) {
+        Prepared &statement = prepared(sql);
+        RunScope scope(statement);
+        for (bool more = run(statement, params, QStringLiteral("consultar")); more;
+             more = statement.statement.step(QStringLiteral("leer")))
+            fn(std::as_const(statement.statement));
+    }
     // No row: none; one row: that row; two or more: SqliteError notSingle.
     std::optional<SqlRow> selectSingle(const QString &sql, const QVariantList &params = {});
     // Runs a statement and answers the number of rows it changed.

@@ -124,6 +124,8 @@ TEST_F(ArticuloDaoTest, FailureEndsTheBatchAndKeepsWhatWasWrittenBefore) {
     EXPECT_EQ(rows("SELECT clave FROM articulos_table"), QStringList{"G1"});
     EXPECT_EQ(rows("SELECT clave_articulo FROM existencias_articulo_table"), QStringList{"G1"});
     EXPECT_EQ(rows("SELECT clave_articulo FROM precios_articulos_table"), QStringList{"G1"});
+    EXPECT_EQ(rows("SELECT clave_articulo, tipo FROM publicaciones_pendientes_table ORDER BY id"),
+              QStringList({"G1|E", "G1|P"}));
     // The entries made before the failure still reach the log (the failing article's own
     // entry comes before its write).
     const QStringList lines = logLines();
@@ -456,6 +458,36 @@ TEST_F(ArticuloDaoTest, ChangedRowsStayPendingUntilTheirStoredValueIsCleared) {
     wait(pending.clear(second.articulos.front(), empresa, sucursal));
     EXPECT_TRUE(page().articulos.empty());
     EXPECT_EQ(rows("SELECT count(*) FROM publicaciones_pendientes_table"), QStringList({"0"}));
+}
+
+// The marks of a page keep the order (and so the numbers) in which its rows were written, however
+// many there are; a mark that waits already is not written again and takes no number.
+TEST_F(ArticuloDaoTest, PendingMarksKeepTheirOrderAndNumbers) {
+    QStringList claves;
+    QStringList marks;
+    for (int i = 0; i < 70; ++i) {
+        claves << QString("M%1").arg(i, 2, 10, QChar('0'));
+        marks << claves.last() + "|E" << claves.last() + "|P";
+    }
+    const QString read = "SELECT clave_articulo || '|' || tipo FROM publicaciones_pendientes_table ORDER BY id";
+    const QString sequence = "SELECT seq FROM sqlite_sequence WHERE name = 'publicaciones_pendientes_table'";
+    sync(erpPage(claves, 5.0, 10.0));
+    EXPECT_EQ(rows(read), marks);
+    EXPECT_EQ(rows(sequence), QStringList{"140"});
+
+    // Every price changes again while its mark still waits.
+    sync(erpPage(claves, 5.0, 11.0));
+    EXPECT_EQ(rows(read), marks);
+    EXPECT_EQ(rows(sequence), QStringList{"140"});
+
+    // One mark went (the push was accepted): the next change marks that row alone.
+    wait(
+        db().customStatement("DELETE FROM publicaciones_pendientes_table WHERE clave_articulo = 'M05' AND tipo = 'P'"));
+    sync(erpPage(claves, 5.0, 12.0));
+    EXPECT_EQ(rows("SELECT id, clave_articulo, tipo FROM publicaciones_pendientes_table WHERE clave_articulo = 'M05' "
+                   "ORDER BY id"),
+              QStringList({"11|M05|E", "141|M05|P"}));
+    EXPECT_EQ(rows(sequence), QStringList{"141"});
 }
 
 } // namespace

@@ -298,5 +298,72 @@ TEST_F(WriteCheckTest, FolioLinkCompanionInsertForm) {
               "Value.absent())");
 }
 
+// A replace changes the columns whose written value, as it would be stored, differs from the
+// stored one (NULL only equals NULL; a stored number or text of another kind differs).
+TEST(PartialRowChanges, ColumnsCompareAsStored) {
+    struct Case {
+        const SqlTable &table;
+        const char *column;
+        QVariant written;
+        QVariant stored;
+        bool changed;
+    };
+    const SqlTable &articles = CorvaneSchema::articulosTable();
+    const SqlTable &prices = CorvaneSchema::preciosArticulosTable();
+    const QVariant null(QMetaType::fromType<QString>()); // a NULL as the store reads it
+    const std::vector<Case> cases{
+        {articles, "nombre", QString("A"), QString("A"), false},
+        {articles, "nombre", QString("A"), QString("B"), true},
+        {articles, "nombre", QVariant(), null, false},
+        {articles, "nombre", QString("A"), null, true},
+        {articles, "nombre", QVariant(), QString("A"), true},
+        {articles, "nombre", QString("1"), qint64(1), true},
+        {articles, "nombre", 7, QString("7"), false},
+        {articles, "es_paquete", true, qint64(1), false},
+        {articles, "es_paquete", false, qint64(1), true},
+        {articles, "es_paquete", qint64(1), qint64(1), false},
+        {articles, "es_paquete", true, QString("1"), true},
+        {articles, "empresa_api_id", qint64(3), qint64(3), false},
+        {articles, "empresa_api_id", 3, qint64(3), false},
+        {articles, "empresa_api_id", qint64(3), 3.0, true},
+        {articles, "fecha_registro", QDateTime::fromSecsSinceEpoch(100), qint64(100), false},
+        {articles, "fecha_registro", qint64(100), qint64(101), true},
+        {prices, "precio", 2.5, 2.5, false},
+        {prices, "precio", 2.0, qint64(2), false},
+        {prices, "precio", 2.5, QString("2.5"), true},
+        {prices, "precio", 2, 2.0, false},
+        {prices, "precio", 2.5, 2.25, true},
+    };
+    for (const Case &c : cases) {
+        PartialRow row(c.table);
+        row.set(c.column, c.written);
+        QVariantList values(qsizetype(c.table.columns().size()), null);
+        const int index = c.table.indexOf(c.column);
+        values[index] = c.stored;
+        const quint64 changed = row.columnsChangedIn(SqlRow(c.table.columnIndex(), values));
+        EXPECT_EQ((changed >> index) & 1, c.changed ? 1u : 0u)
+            << c.column << " " << c.written.toString().toStdString() << " / " << c.stored.toString().toStdString();
+    }
+}
+
+// Texts reach the file as UTF-8 whatever they hold, and an empty text stays a text; a statement
+// run again with a shorter text binds just that text.
+TEST_F(WriteCheckTest, TextsBindAsTheyStand) {
+    const QString sql = "SELECT ? AS a, typeof(?) AS b, ? AS c, ? AS d, ? AS e";
+    const QStringList texts{"clave-1", "", "Artículo número 1 ñ €", QString(), QString(300, 'x')};
+    const QList<SqlRow> first = wait(db().customSelect(sql, {texts[0], texts[1], texts[2], texts[3], texts[4]}));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].value(0).toString(), texts[0]);
+    EXPECT_EQ(first[0].value(1).toString(), "text");
+    EXPECT_EQ(first[0].value(2).toString(), texts[2]);
+    EXPECT_EQ(first[0].value(3).toString(), "");
+    EXPECT_FALSE(first[0].value(3).isNull());
+    EXPECT_EQ(first[0].value(4).toString(), texts[4]);
+    const QList<SqlRow> again = wait(db().customSelect(sql, {"a", "b", "c", "d", "e"}));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].value(4).toString(), "e");
+    EXPECT_EQ(again[0].value(2).toString(), "c");
+}
+
 } // namespace
 } // namespace corvane::test

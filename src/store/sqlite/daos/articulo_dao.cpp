@@ -279,6 +279,58 @@ std::optional<Articulo> ArticuloDao::saveIn(SqlSession &session, const Articulo 
     return convertTo(ArticulosTableData::fromRow(*stored));
 }
 
+namespace {
+
+// The upsert of one ERP article of a page and its entries; true when its row was new.
+bool upsertArticle(SqlSession &session, CataloguePageUpsert &page, Articulo &articulo, qint64 empresaId,
+                   qint64 sucursalId) {
+    const QString clave = articulo.clave.value_or(QString());
+    const QString shownKey = daoSupport::orNull(articulo.clave);
+    const QString shownName = daoSupport::orNull(articulo.nombre);
+    const std::optional<CataloguePageUpsert::ArticleRow> stored = page.article(clave);
+    if (!stored || stored->eliminado) {
+        session.log(LogLevel::info,
+                    QStringLiteral("NUEVO ARTICULO SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") + shownName,
+                    logTitle, shownKey);
+        articulo.empresaApiId = empresaId;
+        articulo.sucursalApiId = sucursalId;
+        std::optional<qint64> written;
+        if (stored) {
+            // A row marked deleted holds the key: it comes back (same id) instead of a
+            // second row that the unique key would refuse.
+            articulo.id = stored->id;
+            articulo.eliminado = false;
+            written = session.replaceId(ArticuloDao::rowOf(articulo, articulo.id));
+        } else {
+            articulo.id.reset();
+            written = session.insertId(ArticuloDao::rowOf(articulo, std::nullopt));
+        }
+        if (written)
+            page.articleWritten(clave, empresaId, sucursalId,
+                                {*written, articulo.actualizado.value_or(false), articulo.eliminado});
+        upsertEntries(page, articulo, empresaId, sucursalId);
+        return written.has_value();
+    }
+    session.log(LogLevel::info,
+                QStringLiteral("ARTICULO YA SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") + shownName, logTitle,
+                shownKey);
+    articulo.id = stored->id;
+    // The stored flag stays, so that later price and stock changes are still found.
+    articulo.actualizado = stored->actualizado;
+    // The company and branch written are the article's own. A row that would stay
+    // as it is (but for the time of the write) is not written again.
+    const std::optional<qint64> written = page.replaceArticle(*stored, ArticuloDao::rowOf(articulo, articulo.id));
+    if (written && articulo.empresaApiId && articulo.sucursalApiId)
+        page.articleWritten(clave, *articulo.empresaApiId, *articulo.sucursalApiId,
+                            {*written, stored->actualizado, articulo.eliminado});
+    upsertEntries(page, articulo, empresaId, sucursalId);
+    if (!written)
+        throw SqliteError(SqliteErrorKind::failed, QStringLiteral("Error updating article with clave ") + shownKey);
+    return false;
+}
+
+} // namespace
+
 int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> articulos, qint64 empresaId,
                                   qint64 sucursalId) {
     if (articulos.empty())
@@ -286,58 +338,24 @@ int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> art
     // One write lock for the page; a failure keeps what was written before it.
     return session.batch([&] {
         QStringList claves;
+        claves.reserve(qsizetype(articulos.size()));
         for (const Articulo &articulo : articulos)
             claves << articulo.clave.value_or(QString());
         CataloguePageUpsert page(session, empresaId, sucursalId, claves);
         int inserted = 0;
-        for (Articulo &articulo : articulos) {
-            const QString clave = articulo.clave.value_or(QString());
-            const QString shownKey = daoSupport::orNull(articulo.clave);
-            const QString shownName = daoSupport::orNull(articulo.nombre);
-            const std::optional<CataloguePageUpsert::ArticleRow> stored = page.article(clave);
-            if (!stored || stored->eliminado) {
-                session.log(LogLevel::info,
-                            QStringLiteral("NUEVO ARTICULO SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") +
-                                shownName,
-                            logTitle, shownKey);
-                articulo.empresaApiId = empresaId;
-                articulo.sucursalApiId = sucursalId;
-                std::optional<qint64> written;
-                if (stored) {
-                    // A row marked deleted holds the key: it comes back (same id) instead of a
-                    // second row that the unique key would refuse.
-                    articulo.id = stored->id;
-                    articulo.eliminado = false;
-                    written = session.replaceId(rowOf(articulo, articulo.id));
-                } else {
-                    articulo.id.reset();
-                    written = session.insertId(rowOf(articulo, std::nullopt));
-                }
-                if (written)
-                    page.articleWritten(clave, empresaId, sucursalId,
-                                        {*written, articulo.actualizado.value_or(false), articulo.eliminado});
-                upsertEntries(page, articulo, empresaId, sucursalId);
-                if (written)
-                    ++inserted;
-            } else {
-                session.log(LogLevel::info,
-                            QStringLiteral("ARTICULO YA SINCRONIZADO: ") + shownKey + QStringLiteral(" - ") + shownName,
-                            logTitle, shownKey);
-                articulo.id = stored->id;
-                // The stored flag stays, so that later price and stock changes are still found.
-                articulo.actualizado = stored->actualizado;
-                // The company and branch written are the article's own. A row that would stay
-                // as it is (but for the time of the write) is not written again.
-                const std::optional<qint64> written = page.replaceArticle(*stored, rowOf(articulo, articulo.id));
-                if (written && articulo.empresaApiId && articulo.sucursalApiId)
-                    page.articleWritten(clave, *articulo.empresaApiId, *articulo.sucursalApiId,
-                                        {*written, stored->actualizado, articulo.eliminado});
-                upsertEntries(page, articulo, empresaId, sucursalId);
-                if (!written)
-                    throw SqliteError(SqliteErrorKind::failed,
-                                      QStringLiteral("Error updating article with clave ") + shownKey);
+        try {
+            for (Articulo &articulo : articulos)
+                inserted += upsertArticle(session, page, articulo, empresaId, sucursalId) ? 1 : 0;
+        } catch (...) {
+            // The rows written before the failure keep their marks; the failure is the one
+            // reported, whatever the marks' write gives.
+            try {
+                page.writePending();
+            } catch (...) {
             }
+            throw;
         }
+        page.writePending();
         return inserted;
     });
 }

@@ -3,7 +3,6 @@
 #include "store/sqlite/corvane_schema.h"
 #include "store/sqlite/daos/dao_support.h"
 #include "store/sqlite/daos/existencia_art_dao.h"
-#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 #include "store/sqlite/daos/precio_articulos_dao.h"
 #include "store/sqlite/partial_row.h"
 #include "store/sqlite/sql_session.h"
@@ -20,6 +19,16 @@ std::optional<double> optionalReal(const QVariant &value) {
     return value.toDouble();
 }
 
+// A row read with every column of `table` first, in order, under the table's own index.
+SqlRow tableRow(const NativeStatement &read, const SqlTable &table) {
+    const int count = int(table.columns().size());
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(read.value(i));
+    return SqlRow(table.columnIndex(), std::move(values));
+}
+
 } // namespace
 
 CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, qint64 sucursalId,
@@ -32,10 +41,10 @@ CataloguePageUpsert::CataloguePageUpsert(SqlSession &session, qint64 empresaId, 
         return;
     readArticles(clavesArticulo);
     readValues(clavesArticulo);
-    // Only a stored value row can be waiting already; a page of new rows marks each one anyway
-    // (the mark is kept once), so it skips the read.
-    if (!m_stock.isEmpty() || !m_prices.isEmpty())
-        readPending(clavesArticulo);
+    // Only a stored value row can be waiting already: the marks of a page that has some leave
+    // out the stored ones when they are written. A page of new rows marks each one anyway (the
+    // mark is kept once).
+    m_marksMayWait = !m_stock.isEmpty() || !m_prices.isEmpty();
 }
 
 namespace {
@@ -68,15 +77,18 @@ void CataloguePageUpsert::readArticles(const QStringList &claves) {
                         QStringLiteral(" FROM \"articulos_table\" WHERE \"empresa_api_id\" = ?1 AND "
                                        "\"sucursal_api_id\" = ?2 AND \"clave\" IN (") +
                         keyMarks(claves.size()) + QLatin1Char(')');
-    for (SqlRow &read : m_session.select(sql, params)) {
-        // The read lists the table's columns in order: the row takes the table's own index.
-        SqlRow row = std::move(read).withNames(table.columnIndex());
-        const QString clave = row.value(QStringLiteral("clave")).toString();
-        ArticleRow article{row.value(QStringLiteral("id")).toLongLong(),
-                           row.value(QStringLiteral("actualizado")).toLongLong() != 0,
-                           row.value(QStringLiteral("eliminado")).toLongLong() != 0, std::move(row)};
-        m_articles.insert(clave, std::move(article));
-    }
+    const int id = table.indexOf(QStringLiteral("id"));
+    const int clave = table.indexOf(QStringLiteral("clave"));
+    const int actualizado = table.indexOf(QStringLiteral("actualizado"));
+    const int eliminado = table.indexOf(QStringLiteral("eliminado"));
+    m_session.forEachRow(sql, params, [&](const NativeStatement &read) {
+        SqlRow row = tableRow(read, table);
+        ArticleRow article{row.at(id).toLongLong(), row.at(actualizado).toLongLong() != 0,
+                           row.at(eliminado).toLongLong() != 0, std::nullopt};
+        const QString key = row.at(clave).toString();
+        article.stored = std::move(row);
+        m_articles.insert(key, std::move(article));
+    });
 }
 
 void CataloguePageUpsert::readValues(const QStringList &claves) {
@@ -91,14 +103,17 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
     const auto read = [&](const SqlTable &table, const QString &keyColumn, const QString &valueColumn, Rows &rows) {
         const QString sql = QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
                             quoteIdentifier(table.name()) + where;
-        for (SqlRow &result : m_session.select(sql, params)) {
-            SqlRow stored = std::move(result).withNames(table.columnIndex());
-            const QString articleKey = stored.value(QStringLiteral("clave_articulo")).toString();
-            const QString valueKey = stored.value(keyColumn).toString();
-            ValueRow value{stored.value(QStringLiteral("id")).toLongLong(), optionalReal(stored.value(valueColumn)),
-                           std::move(stored)};
-            rows[{articleKey, valueKey}].append(std::move(value));
-        }
+        const int id = table.indexOf(QStringLiteral("id"));
+        const int articleKey = table.indexOf(QStringLiteral("clave_articulo"));
+        const int valueKey = table.indexOf(keyColumn);
+        const int value = table.indexOf(valueColumn);
+        m_session.forEachRow(sql, params, [&](const NativeStatement &result) {
+            SqlRow stored = tableRow(result, table);
+            Key key{stored.at(articleKey).toString(), stored.at(valueKey).toString()};
+            ValueRow row{stored.at(id).toLongLong(), optionalReal(stored.at(value)), std::nullopt};
+            row.stored = std::move(stored);
+            rows[key].append(std::move(row));
+        });
     };
     read(CorvaneSchema::existenciasArticuloTable(), QStringLiteral("clave_almacen"), QStringLiteral("existencia"),
          m_stock);
@@ -106,34 +121,20 @@ void CataloguePageUpsert::readValues(const QStringList &claves) {
          m_prices);
 }
 
-void CataloguePageUpsert::readPending(const QStringList &claves) {
-    QVariantList params{m_empresaId, m_sucursalId};
-    for (const QString &clave : claves)
-        params << clave;
-    const QString sql = QStringLiteral("SELECT \"clave_articulo\", \"tipo\", \"clave\" FROM "
-                                       "\"publicaciones_pendientes_table\" WHERE \"empresa_api_id\" = ?1 AND "
-                                       "\"sucursal_api_id\" = ?2 AND \"clave_articulo\" IN (") +
-                        keyMarks(claves.size()) + QLatin1Char(')');
-    for (const SqlRow &row : m_session.select(sql, params)) {
-        const QString tipo = row.value(1).toString();
-        Key key{row.value(0).toString(), row.value(2).toString()};
-        if (tipo == QLatin1String("E"))
-            m_pendingStock.insert(std::move(key));
-        else if (tipo == QLatin1String("P"))
-            m_pendingPrices.insert(std::move(key));
-    }
-}
-
 void CataloguePageUpsert::markPending(bool stock, const Key &key, qint64 empresaId, qint64 sucursalId) {
     const bool pageRow = empresaId == m_empresaId && sucursalId == m_sucursalId;
     QSet<Key> &pending = stock ? m_pendingStock : m_pendingPrices;
     if (pageRow && pending.contains(key))
         return;
-    PendientePublicacionDao::markIn(m_session, key.first,
-                                    stock ? PendientePublicacionDao::Kind::stock : PendientePublicacionDao::Kind::price,
-                                    key.second, empresaId, sucursalId);
+    m_marks.push_back({key.first, stock ? PendientePublicacionDao::Kind::stock : PendientePublicacionDao::Kind::price,
+                       key.second, empresaId, sucursalId, pageRow && m_marksMayWait});
     if (pageRow)
         pending.insert(key);
+}
+
+void CataloguePageUpsert::writePending() {
+    const std::vector<PendientePublicacionDao::Mark> marks = std::exchange(m_marks, {});
+    PendientePublicacionDao::markAllIn(m_session, marks);
 }
 
 std::optional<CataloguePageUpsert::ArticleRow> CataloguePageUpsert::article(const QString &clave) const {

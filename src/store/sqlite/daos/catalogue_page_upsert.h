@@ -2,6 +2,7 @@
 
 #include "records/existencia_publicacion.h"
 #include "records/precio_publicacion.h"
+#include "store/sqlite/daos/pendiente_publicacion_dao.h"
 #include "store/sqlite/sql_row.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -20,12 +22,14 @@ class SqlSession;
 
 // The stored rows that the upsert of one page of ERP articles looks up: the articles,
 // stock rows and price rows of the page's keys in the batch's company and branch, read
-// once when the page starts (inside its write lock: the articles, the stock rows, the price
-// rows, then the entries waiting for the platform) and kept up to date as the page is
-// written. Each look-up answers exactly what a query at that moment would: rows written earlier in the page are seen,
-// and two stored rows for one key are still an error. A stored row that an upsert would
-// leave as it is (every column but the time of the write) is not written again, so its
-// triggers do not run and the file does not grow with rewrites.
+// once when the page starts (inside its write lock) and kept up to date as the page is
+// written. Each look-up answers exactly what a query at that moment would: rows written
+// earlier in the page are seen, and two stored rows for one key are still an error. A stored
+// row that an upsert would leave as it is (every column but the time of the write) is not
+// written again, so its triggers do not run and the file does not grow with rewrites. The
+// marks of rows waiting for the platform are kept in their order and written together by
+// writePending, which the caller runs when the page ends, also when it ends with a failure
+// (in the page's transaction); a mark that is stored already is left out then.
 class CataloguePageUpsert {
 public:
     struct ArticleRow {
@@ -50,6 +54,9 @@ public:
     std::optional<qint64> upsertStock(ExistenciaPublicacion entry);
     qint64 upsertPrice(PrecioPublicacion entry);
 
+    // Writes the marks made since the last call, in their order (as one statement each would).
+    void writePending();
+
 private:
     struct ValueRow {
         qint64 id = 0;
@@ -71,9 +78,8 @@ private:
                                       RowOf rowOf, bool stampedByWrite);
     void readArticles(const QStringList &claves);
     void readValues(const QStringList &claves);
-    void readPending(const QStringList &claves);
-    // Marks a stock or price entry as waiting for the platform; an entry of the page's
-    // company and branch that already waits is not written again.
+    // Marks a stock or price entry as waiting for the platform (written by writePending); an
+    // entry of the page's company and branch that already waits is not marked again.
     void markPending(bool stock, const Key &key, qint64 empresaId, qint64 sucursalId);
 
     SqlSession &m_session;
@@ -82,8 +88,10 @@ private:
     QHash<QString, ArticleRow> m_articles;
     Rows m_stock;
     Rows m_prices;
-    QSet<Key> m_pendingStock; // entries of the page's company and branch waiting for the platform
+    bool m_marksMayWait = false; // some stored value row may be waiting already
+    QSet<Key> m_pendingStock;    // entries of the page's company and branch marked by the page
     QSet<Key> m_pendingPrices;
+    std::vector<PendientePublicacionDao::Mark> m_marks; // not written yet
 };
 
 } // namespace corvane

@@ -37,12 +37,64 @@ QString PendientePublicacionDao::createTableSql() {
         "UNIQUE (\"empresa_api_id\", \"sucursal_api_id\", \"clave_articulo\", \"tipo\", \"clave\"));");
 }
 
+namespace {
+
+// The insert of `rows` marks in their order; one text per count and form, so that each stays
+// prepared. The form that leaves out stored marks numbers its rows to keep their order.
+QString markInsertSql(qsizetype rows, bool unlessWaiting) {
+    QString sql = QStringLiteral("INSERT OR IGNORE INTO \"publicaciones_pendientes_table\" (\"empresa_api_id\", "
+                                 "\"sucursal_api_id\", \"clave_articulo\", \"tipo\", \"clave\") ");
+    if (!unlessWaiting) {
+        sql += QStringLiteral("VALUES ");
+        for (qsizetype i = 0; i < rows; ++i)
+            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?)");
+        return sql;
+    }
+    sql += QStringLiteral("SELECT \"m\".\"column1\", \"m\".\"column2\", \"m\".\"column3\", \"m\".\"column4\", "
+                          "\"m\".\"column5\" FROM (VALUES ");
+    for (qsizetype i = 0; i < rows; ++i)
+        sql += (i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ") : QStringLiteral(", (?, ?, ?, ?, ?, ")) +
+               QString::number(i) + QLatin1Char(')');
+    sql += QStringLiteral(") AS \"m\" WHERE NOT EXISTS (SELECT 1 FROM \"publicaciones_pendientes_table\" AS \"p\" "
+                          "WHERE \"p\".\"empresa_api_id\" = \"m\".\"column1\" AND \"p\".\"sucursal_api_id\" = "
+                          "\"m\".\"column2\" AND \"p\".\"clave_articulo\" = \"m\".\"column3\" AND \"p\".\"tipo\" = "
+                          "\"m\".\"column4\" AND \"p\".\"clave\" = \"m\".\"column5\") ORDER BY \"m\".\"column6\"");
+    return sql;
+}
+
+} // namespace
+
 void PendientePublicacionDao::markIn(SqlSession &session, const QString &claveArticulo, Kind kind, const QString &clave,
                                      qint64 empresaId, qint64 sucursalId) {
-    session.execute(QStringLiteral("INSERT OR IGNORE INTO \"publicaciones_pendientes_table\" (\"empresa_api_id\", "
-                                   "\"sucursal_api_id\", \"clave_articulo\", \"tipo\", \"clave\") VALUES (?, ?, ?, ?, "
-                                   "?)"),
-                    {empresaId, sucursalId, keyText(claveArticulo), kindText(kind), keyText(clave)});
+    markAllIn(session, {Mark{claveArticulo, kind, clave, empresaId, sucursalId}});
+}
+
+void PendientePublicacionDao::markAllIn(SqlSession &session, const std::vector<Mark> &marks) {
+    // The rows of one statement go in their order, each with the id that a statement of its
+    // own would give it (an ignored row takes its number just the same). Runs of one form, cut
+    // into 64, 32, ... 1 rows, keep the number of statement texts small.
+    constexpr qsizetype widest = 64;
+    qsizetype done = 0;
+    const auto total = static_cast<qsizetype>(marks.size());
+    while (done < total) {
+        const bool unlessWaiting = marks[static_cast<size_t>(done)].unlessWaiting;
+        qsizetype run = 1;
+        while (done + run < total && run < widest &&
+               marks[static_cast<size_t>(done + run)].unlessWaiting == unlessWaiting)
+            ++run;
+        qsizetype rows = widest;
+        while (rows > run)
+            rows /= 2;
+        QVariantList params;
+        params.reserve(rows * 5);
+        for (qsizetype i = done; i < done + rows; ++i) {
+            const Mark &mark = marks[static_cast<size_t>(i)];
+            params << mark.empresaId << mark.sucursalId << keyText(mark.claveArticulo) << kindText(mark.kind)
+                   << keyText(mark.clave);
+        }
+        session.execute(markInsertSql(rows, unlessWaiting), params);
+        done += rows;
+    }
 }
 
 void PendientePublicacionDao::markEntryIn(SqlSession &session, const ArticuloSimple &entry, qint64 empresaId,

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -23,6 +24,16 @@ class PendientePublicacionDao {
 public:
     static constexpr int pageSize = 50;
     enum class Kind { stock, price };
+    // One mark as markIn takes it. With `unlessWaiting`, a mark that is stored already is left
+    // out instead of ignored, so that it takes no number of the table's sequence.
+    struct Mark {
+        QString claveArticulo;
+        Kind kind = Kind::stock;
+        QString clave;
+        qint64 empresaId = 0;
+        qint64 sucursalId = 0;
+        bool unlessWaiting = false;
+    };
 
     explicit PendientePublicacionDao(CorvaneErpBd &db)
         : m_db(db) {}
@@ -43,6 +54,9 @@ public:
     // Worker-side forms.
     static void markIn(SqlSession &session, const QString &claveArticulo, Kind kind, const QString &clave,
                        qint64 empresaId, qint64 sucursalId);
+    // The marks in their order, as that many markIn calls would leave the table (same ids),
+    // several to a statement.
+    static void markAllIn(SqlSession &session, const std::vector<Mark> &marks);
     static void markEntryIn(SqlSession &session, const ArticuloSimple &entry, qint64 empresaId, qint64 sucursalId);
     static void clearEntryIn(SqlSession &session, const ArticuloSimple &entry, qint64 empresaId, qint64 sucursalId);
     static PaginaPendientes pageIn(SqlSession &session, qint64 empresaId, qint64 sucursalId, bool syncParcial,
