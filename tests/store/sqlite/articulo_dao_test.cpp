@@ -133,6 +133,40 @@ TEST_F(ArticuloDaoTest, FailureEndsTheBatchAndKeepsWhatWasWrittenBefore) {
     EXPECT_EQ(lines[0], "INFO|G1|NUEVO ARTICULO SINCRONIZADO: G1 - Art G1");
 }
 
+// A page whose pending marks cannot be written keeps none of its rows, so that the next sync
+// finds the same changes and marks them; the first failure is the one reported.
+TEST_F(ArticuloDaoTest, MarksThatCannotBeWrittenTakeThePagesRowsWithThem) {
+    sync(erpPage({"K1"}, 5.0, 10.0));
+    wait(db().customStatement("DELETE FROM publicaciones_pendientes_table"));
+    wait(db().customStatement("CREATE TRIGGER refuse_marks BEFORE INSERT ON publicaciones_pendientes_table "
+                              "WHEN NEW.clave_articulo = 'K2' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    const QString stored = "SELECT a.clave, p.precio FROM articulos_table a LEFT JOIN precios_articulos_table p "
+                           "ON p.clave_articulo = a.clave ORDER BY a.clave";
+    struct Case {
+        const char *name;
+        std::vector<Articulo> page;
+        bool rowFailureReported;
+    };
+    const Case cases[] = {
+        {"marks refused", erpPage({"K1", "K2", "K3"}, 5.0, 11.0), false},
+        {"a row refused after the marked ones", erpPage({"K1", "K2", QString(51, 'x')}, 5.0, 11.0), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SqliteError error = errorOf(dao().syncFromVelnor(c.page, empresa, sucursal));
+        EXPECT_EQ(error.text().contains("Must at most be 50 characters long."), c.rowFailureReported)
+            << error.text().toStdString();
+        EXPECT_EQ(error.text().contains("disco lleno"), !c.rowFailureReported) << error.text().toStdString();
+        EXPECT_EQ(rows(stored), QStringList{"K1|10"});
+        EXPECT_EQ(rows("SELECT count(*) FROM publicaciones_pendientes_table"), QStringList{"0"});
+    }
+    wait(db().customStatement("DROP TRIGGER refuse_marks"));
+    sync(erpPage({"K1", "K2", "K3"}, 5.0, 11.0));
+    EXPECT_EQ(rows(stored), QStringList({"K1|11", "K2|11", "K3|11"}));
+    EXPECT_EQ(rows("SELECT clave_articulo || tipo FROM publicaciones_pendientes_table ORDER BY id"),
+              QStringList({"K1P", "K2E", "K2P", "K3E", "K3P"}));
+}
+
 TEST_F(ArticuloDaoTest, KnownArticleWhoseRewriteChangesNoRowRaisesAfterItsEntries) {
     sync({erp("R1", 5.0, 10.0)});
     // A row that refuses updates stands for one that vanished between look-up and write.

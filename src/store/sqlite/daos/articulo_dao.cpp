@@ -13,6 +13,7 @@
 #include "store/sqlite/sqlite_error.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace corvane {
 
@@ -342,20 +343,29 @@ int ArticuloDao::syncFromVelnorIn(SqlSession &session, std::vector<Articulo> art
         for (const Articulo &articulo : articulos)
             claves << articulo.clave.value_or(QString());
         CataloguePageUpsert page(session, empresaId, sucursalId, claves);
+        // The page's rows and their pending marks stand or fall together: a changed price or
+        // stock row kept without its mark would never reach the platform.
+        session.execute(QStringLiteral("SAVEPOINT catalogue_page"));
         int inserted = 0;
+        std::exception_ptr failure;
         try {
             for (Articulo &articulo : articulos)
                 inserted += upsertArticle(session, page, articulo, empresaId, sucursalId) ? 1 : 0;
         } catch (...) {
-            // The rows written before the failure keep their marks; the failure is the one
-            // reported, whatever the marks' write gives.
-            try {
-                page.writePending();
-            } catch (...) {
-            }
-            throw;
+            // The rows written before the failure are kept with their marks.
+            failure = std::current_exception();
         }
-        page.writePending();
+        try {
+            page.writePending();
+        } catch (...) {
+            session.execute(QStringLiteral("ROLLBACK TO catalogue_page"));
+            session.execute(QStringLiteral("RELEASE catalogue_page"));
+            // The first failure is the one reported.
+            std::rethrow_exception(failure ? failure : std::current_exception());
+        }
+        session.execute(QStringLiteral("RELEASE catalogue_page"));
+        if (failure)
+            std::rethrow_exception(failure);
         return inserted;
     });
 }
