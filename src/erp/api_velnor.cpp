@@ -3,6 +3,7 @@
 #include "core/async/pauses.h"
 #include "core/net/http_redaction.h"
 #include "core/settings/utils.h"
+#include "erp/graph_request_body.h"
 #include "erp/velnor_answer.h"
 #include "erp/velnor_console.h"
 
@@ -124,8 +125,9 @@ QCoro::Task<Json> APIVelnor::postGraph(QUrl endpoint, QString document, Json var
         HttpRequest request;
         request.method = "POST";
         request.url = endpoint;
-        request.setJsonBody(
-            Json{{"query", document.toStdString()}, {"variables", variables.is_object() ? variables : Json::object()}});
+        request.setRawBody(variables.is_object() ? GraphRequestBody::of(document, variables)
+                                                 : GraphRequestBody::of(document, Json::object()),
+                           "application/json");
         request.setHeader("Accept", "application/json");
         request.setBearerToken(*token);
         request.timeLimit = kGraphTimeLimit;
