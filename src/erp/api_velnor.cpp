@@ -23,6 +23,7 @@ APIVelnor::APIVelnor(SharedConfigs configs, TokenSaver tokenSaver, std::optional
     : m_configs(configs ? std::move(configs) : std::make_shared<QList<Config>>())
     , m_tokenSaver(std::move(tokenSaver))
     , m_endpoints(endpoints ? *endpoints : VelnorEndpoints::current())
+    , m_graphUrl(apiUrl(VelnorEndpoints::kGraphPath))
     , m_http(std::make_unique<HttpClient>())
     , m_conversor(std::make_unique<Conversor>(m_configs, *this)) {}
 
