@@ -34,6 +34,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 
 using namespace corvane;
@@ -64,6 +65,18 @@ void await(QCoro::Task<> task) {
     }(std::move(task), &done, &loop);
     if (!done)
         loop.exec();
+}
+
+// With CORVANE_BENCH_PERF_FIFO naming the control FIFO of a `perf record --control=fifo:<path>
+// -D -1` run, the profile covers the measured pass alone (not the first pass nor the floor).
+void perfControl(const char *what) {
+    const QByteArray fifo = qgetenv("CORVANE_BENCH_PERF_FIFO");
+    if (fifo.isEmpty())
+        return;
+    if (FILE *control = std::fopen(fifo.constData(), "w")) {
+        std::fprintf(control, "%s\n", what);
+        std::fclose(control);
+    }
 }
 
 double cpuSeconds() {
@@ -221,7 +234,9 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         const double userBefore = userSeconds();
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
+        perfControl("enable");
         await(engine.syncNow(nullptr, shared));
+        perfControl("disable");
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double cpu = cpuSeconds() - cpuBefore;
         state.SetIterationTime(cpu);

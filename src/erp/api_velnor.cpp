@@ -3,6 +3,7 @@
 #include "core/async/pauses.h"
 #include "core/net/http_redaction.h"
 #include "core/settings/utils.h"
+#include "erp/graph_request_body.h"
 #include "erp/velnor_answer.h"
 #include "erp/velnor_console.h"
 
@@ -22,6 +23,7 @@ APIVelnor::APIVelnor(SharedConfigs configs, TokenSaver tokenSaver, std::optional
     : m_configs(configs ? std::move(configs) : std::make_shared<QList<Config>>())
     , m_tokenSaver(std::move(tokenSaver))
     , m_endpoints(endpoints ? *endpoints : VelnorEndpoints::current())
+    , m_graphUrl(apiUrl(VelnorEndpoints::kGraphPath))
     , m_http(std::make_unique<HttpClient>())
     , m_conversor(std::make_unique<Conversor>(m_configs, *this)) {}
 
@@ -124,8 +126,9 @@ QCoro::Task<Json> APIVelnor::postGraph(QUrl endpoint, QString document, Json var
         HttpRequest request;
         request.method = "POST";
         request.url = endpoint;
-        request.setJsonBody(
-            Json{{"query", document.toStdString()}, {"variables", variables.is_object() ? variables : Json::object()}});
+        request.setRawBody(variables.is_object() ? GraphRequestBody::of(document, variables)
+                                                 : GraphRequestBody::of(document, Json::object()),
+                           "application/json");
         request.setHeader("Accept", "application/json");
         request.setBearerToken(*token);
         request.timeLimit = kGraphTimeLimit;

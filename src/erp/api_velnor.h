@@ -96,8 +96,8 @@ public:
     const VelnorEndpoints &endpoints() const { return m_endpoints; }
     // The API base followed by `path`.
     QUrl apiUrl(const QString &path) const;
-    // The GraphQL endpoint of the catalogue and lists ("graph/v1/").
-    QUrl graphUrl() const { return apiUrl(VelnorEndpoints::kGraphPath); }
+    // The GraphQL endpoint of the catalogue and lists ("graph/v1/"), made once per client.
+    QUrl graphUrl() const { return m_graphUrl; }
 
     // --- Transports ---------------------------------------------------------------------
 
@@ -216,6 +216,7 @@ private:
     SharedConfigs m_configs;
     TokenSaver m_tokenSaver;
     VelnorEndpoints m_endpoints;
+    QUrl m_graphUrl;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<Conversor> m_conversor;
 };

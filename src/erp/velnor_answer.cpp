@@ -104,7 +104,7 @@ Json VelnorAnswer::graphData(const QUrl &endpoint, const HttpResponse &response)
                               false);
     if (data->empty())
         throw VelnorException(ErpErrorKind::emptyData, QStringLiteral("Respuesta GraphQL vacía (data.isEmpty)."));
-    return *data;
+    return std::move(*data); // the rest of the answer is dropped
 }
 
 } // namespace corvane

@@ -81,21 +81,24 @@ QString productsByKeys() {
 }
 
 QString productByKey() {
-    return QStringLiteral("query ($uuids: [String]!, $uuid: String![PRICE_LIST_UUID][WAREHOUSE_UUID]) {\n"
-                          "  products(uuids: $uuids[$PRICE_LIST][$WAREHOUSE]) {\n"
-                          "    %1\n"
-                          "    mixers {\n"
-                          "      mixers { %2 }\n"
-                          "      products { product { %1 stockInfo { %3 } } }\n"
-                          "    }\n"
-                          "    stockInfo { %4 }\n"
-                          "  }\n"
-                          "  pricesForProducts(uuids: $uuids[$PRICE_LIST2]) {\n"
-                          "    %5\n"
-                          "  }\n"
-                          "  listImages(uuid: $uuid) { url uuid managed selected }\n"
-                          "}")
-        .arg(kProductMembers, kMixerMembers, kStockMembersInner, kStockMembersOuter, kPriceMembers);
+    // Asked for every article of a pass: made once.
+    static const QString text =
+        QStringLiteral("query ($uuids: [String]!, $uuid: String![PRICE_LIST_UUID][WAREHOUSE_UUID]) {\n"
+                       "  products(uuids: $uuids[$PRICE_LIST][$WAREHOUSE]) {\n"
+                       "    %1\n"
+                       "    mixers {\n"
+                       "      mixers { %2 }\n"
+                       "      products { product { %1 stockInfo { %3 } } }\n"
+                       "    }\n"
+                       "    stockInfo { %4 }\n"
+                       "  }\n"
+                       "  pricesForProducts(uuids: $uuids[$PRICE_LIST2]) {\n"
+                       "    %5\n"
+                       "  }\n"
+                       "  listImages(uuid: $uuid) { url uuid managed selected }\n"
+                       "}")
+            .arg(kProductMembers, kMixerMembers, kStockMembersInner, kStockMembersOuter, kPriceMembers);
+    return text;
 }
 
 QString listImages() {

@@ -74,21 +74,27 @@ QCoro::Task<ApiResult> APICorvane::getResponseCorvane(QString path, std::optiona
             request.hasBody = true;
         }
 
-        DebugOutput::print(QStringLiteral("Method: ") + method + QStringLiteral(" - Request URL: ") +
-                           url.toDisplayString());
-        if (!isLogin) // the login body holds the password
-            DebugOutput::print(QStringLiteral("body: ") + body.value_or(QString()));
+        // The console lines are made only when a console shows them.
+        const bool console = DebugOutput::consoleListens();
+        if (console) {
+            DebugOutput::print(QStringLiteral("Method: ") + method + QStringLiteral(" - Request URL: ") +
+                               url.toDisplayString());
+            if (!isLogin) // the login body holds the password
+                DebugOutput::print(QStringLiteral("body: ") + body.value_or(QString()));
+        }
 
         const HttpResponse response = co_await m_http->send(request);
         if (!response.answered())
             throw Failure(response.errorText);
 
         const QString raw = response.text();
-        DebugOutput::print(QStringLiteral("status code: ") + QString::number(response.statusCode));
-        if (!isLogin) // the login answer holds the token
-            DebugOutput::print(QStringLiteral("response: ") + raw);
+        if (console) {
+            DebugOutput::print(QStringLiteral("status code: ") + QString::number(response.statusCode));
+            if (!isLogin) // the login answer holds the token
+                DebugOutput::print(QStringLiteral("response: ") + raw);
+        }
 
-        const QString text = PlatformAnswer::unwrapData(raw, response.contentType());
+        PlatformAnswer::Unwrapped unwrapped = PlatformAnswer::unwrap(raw, response.contentType());
 
         if (isLogin && !response.header("cauth").isEmpty())
             throw Failure(QStringLiteral("No se pudo autenticar"));
@@ -97,9 +103,10 @@ QCoro::Task<ApiResult> APICorvane::getResponseCorvane(QString path, std::optiona
             std::optional<QString> cauth;
             if (response.hasHeader("cauth"))
                 cauth = QString::fromUtf8(response.header("cauth"));
-            co_return ApiResult::success(text, response.statusCode, response.contentType(), cauth);
+            co_return ApiResult::success(std::move(unwrapped.text), response.statusCode, response.contentType(), cauth,
+                                         std::move(unwrapped.value));
         }
-        co_return ApiResult::refused(text, response.statusCode);
+        co_return ApiResult::refused(std::move(unwrapped.text), response.statusCode);
     } catch (const std::exception &e) {
         failure = failureText(e);
     }

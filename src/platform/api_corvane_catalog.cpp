@@ -6,6 +6,7 @@
 #include "core/log/app_logger.h"
 #include "core/log/debug_output.h"
 #include "core/net/http_request.h"
+#include "records/json_read.h"
 
 #include <exception>
 
@@ -51,11 +52,12 @@ QCoro::Task<T> writeCall(APICorvane &api, QString path, std::optional<QString> b
     co_return value;
 }
 
-// The lookup rule: the answer text for 200, none for 204 or the not-found text, else throws.
-QCoro::Task<std::optional<QString>> lookupText(APICorvane &api, QString path, QString notFoundText, QString metodo) {
-    const ApiResult result = co_await api.getResponseCorvane(path);
+// The lookup rule: the answer for 200, none for 204 or the not-found text, else throws.
+QCoro::Task<std::optional<ApiResult>> lookupAnswer(APICorvane &api, QString path, QString notFoundText,
+                                                   QString metodo) {
+    ApiResult result = co_await api.getResponseCorvane(path);
     if (result.code == 200)
-        co_return result.text;
+        co_return result;
     if (result.code == 204)
         co_return std::nullopt;
     if (result.text.toLower().contains(notFoundText))
@@ -67,16 +69,19 @@ QCoro::Task<std::optional<QString>> lookupText(APICorvane &api, QString path, QS
 // pause 1 s whatever the outcome.
 enum class AfterLookup { diagnoseFailure, pause };
 
-// One lookup, its text read by `read`.
+// One lookup, its text read by `read`, or its value by `readValue` when the transport already
+// decoded the text (the same reading without decoding it a second time).
 template <typename T, typename Read>
 QCoro::Task<std::optional<T>> lookup(APICorvane &api, QString path, QString notFoundText, QString metodo,
-                                     AfterLookup after, const Read &read) {
+                                     AfterLookup after, const Read &read, T (*readValue)(const Json &) = nullptr) {
     std::exception_ptr failure;
     std::optional<T> found;
     try {
-        const std::optional<QString> text = co_await lookupText(api, path, notFoundText, metodo);
-        if (text)
-            found = read(*text);
+        const std::optional<ApiResult> answer = co_await lookupAnswer(api, path, notFoundText, metodo);
+        if (answer && answer->value && readValue)
+            found = readValue(*answer->value);
+        else if (answer)
+            found = read(answer->text);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -87,6 +92,12 @@ QCoro::Task<std::optional<T>> lookup(APICorvane &api, QString path, QString notF
     if (failure)
         std::rethrow_exception(failure);
     co_return found;
+}
+
+// articuloFromJson of a decoded text.
+Articulo articuloFromValue(const Json &value) {
+    requireObject(value);
+    return Articulo::fromJson(value);
 }
 
 QString methodFor(bool update) {
@@ -171,9 +182,9 @@ QCoro::Task<std::optional<Articulo>> APICorvane::getArticulo(QString clave) {
     const QString path = QStringLiteral("Articulos?clave=") + encodeQueryValue(clave) +
                          QStringLiteral("&sucursal_id=") + num(m_config.sucursalId) +
                          QStringLiteral("&conDetalle=true");
-    const std::optional<Articulo> answer =
+    std::optional<Articulo> answer =
         co_await lookup<Articulo>(*this, path, QStringLiteral("articulo no encontrado"), QStringLiteral("ARTICULO"),
-                                  AfterLookup::diagnoseFailure, articuloFromJson);
+                                  AfterLookup::diagnoseFailure, articuloFromJson, articuloFromValue);
     co_return answer;
 }
 

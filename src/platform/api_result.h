@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/json/json.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -22,17 +25,21 @@ struct ApiResult {
     std::optional<bool> isBase64{};
     std::optional<QString> mime{};
     std::optional<QString> cauth{}; // on a success: none when the answer has no "cauth" header
+    // Not a position: the text decoded, when the transport already decoded it as JSON (so a
+    // reader need not decode it again). Absent says nothing about the text.
+    std::shared_ptr<const Json> value{};
 
     // Name of position 1: "data:" for a success or a host failure, "errors:" for an answer
     // with another status.
     QString textName() const { return status || failedHost ? QStringLiteral("data:") : QStringLiteral("errors:"); }
     int size() const { return mime ? 7 : 4; }
 
-    static ApiResult success(QString text, int code, QString mime, std::optional<QString> cauth) {
-        return {true, std::move(text), false, code, false, std::move(mime), std::move(cauth)};
+    static ApiResult success(QString text, int code, QString mime, std::optional<QString> cauth,
+                             std::shared_ptr<const Json> value = {}) {
+        return {true, std::move(text), false, code, false, std::move(mime), std::move(cauth), std::move(value)};
     }
-    static ApiResult refused(QString text, int code) { return {false, std::move(text), false, code, {}, {}, {}}; }
-    static ApiResult hostFailure(QString text) { return {false, std::move(text), true, 500, {}, {}, {}}; }
+    static ApiResult refused(QString text, int code) { return {false, std::move(text), false, code, {}, {}, {}, {}}; }
+    static ApiResult hostFailure(QString text) { return {false, std::move(text), true, 500, {}, {}, {}, {}}; }
 };
 
 } // namespace corvane

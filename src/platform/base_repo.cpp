@@ -61,7 +61,7 @@ QCoro::Task<ApiResult> BaseRepo::getResponse(QString path, std::optional<QString
             text = toQString(dumpJson(*it));
 
         if (response.statusCode >= 200 && response.statusCode <= 300)
-            co_return ApiResult{true, text, false, response.statusCode, {}, {}, {}};
+            co_return ApiResult{true, text, false, response.statusCode, {}, {}, {}, {}};
         co_return ApiResult::refused(text, response.statusCode);
     } catch (const std::exception &e) {
         failure = failureText(e);

@@ -14,29 +14,28 @@ namespace corvane {
 // "data" unwrapping: a JSON object with a member "data" is replaced by that member (a text
 // member as it is, anything else as its JSON text). Anything else stays as it is. A text
 // nested deeper than the JSON bound is refused (Failure): nothing recursive may read it.
-QString PlatformAnswer::unwrapData(const QString &text, const QString &contentType) {
+PlatformAnswer::Unwrapped PlatformAnswer::unwrap(const QString &text, const QString &contentType) {
     if (text.isEmpty())
-        return text;
+        return {text, nullptr};
     if (APICorvane::withHTMLResponse(text, contentType)) {
         DebugOutput::print(QStringLiteral("Exception: HTML response or empty data"));
-        return text;
+        return {text, nullptr};
     }
     const QByteArray utf8 = text.toUtf8();
     if (jsonNestsDeeperThan(std::string_view(utf8.constData(), size_t(utf8.size())), kMaxJsonDepth))
         throw Failure(APICorvane::tooDeepMessage());
-    const std::optional<Json> decoded = tryParseJson(utf8);
-    if (!decoded) {
+    // (Its depth is checked: no need for tryParseJson to check it again.)
+    std::optional<Json> decoded = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, /*allow_exceptions=*/false);
+    if (decoded->is_discarded()) {
         DebugOutput::print(QStringLiteral("Exception: la respuesta no es JSON"));
-        return text;
+        return {text, nullptr};
     }
-    if (!decoded->is_object())
-        return text;
-    const auto it = decoded->find("data");
-    if (it == decoded->end())
-        return text;
+    const auto it = decoded->is_object() ? decoded->find("data") : decoded->end();
+    if (!decoded->is_object() || it == decoded->end())
+        return {text, std::make_shared<const Json>(std::move(*decoded))};
     if (it->is_string())
-        return toQString(it->get<std::string>());
-    return toQString(dumpJson(*it));
+        return {toQString(it->get<std::string>()), nullptr};
+    return {toQString(dumpJson(*it)), nullptr};
 }
 
 } // namespace corvane

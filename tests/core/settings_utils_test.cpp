@@ -15,7 +15,8 @@ Config entry(const QString &name, std::optional<QString> value, qint64 id = 1) {
 
 TEST(Utils, GetValueByCfgMatchesTrimmedAndUpperCased) {
     const QList<Config> entries = {entry(" LISTA_PRECIO_ERP ", "3"), entry("lista_precio_erp", "4"),
-                                   entry("SIN_VALOR", std::nullopt)};
+                                   entry("SIN_VALOR", std::nullopt), entry(QStringLiteral("número_ñ"), "5"),
+                                   entry(QStringLiteral("straße"), "6")};
     struct Case {
         const char *name;
         const char *expected;
@@ -24,6 +25,8 @@ TEST(Utils, GetValueByCfgMatchesTrimmedAndUpperCased) {
         {"lista_precio_erp", "3"}, {"  LISTA_PRECIO_ERP\t", "3"},
         {"Lista_Precio_Erp", "3"}, {"SIN_VALOR", ""},
         {"NO_EXISTE", ""},         {"", ""},
+        {"NÚMERO_Ñ", "5"},         {" número_ñ", "5"},
+        {"STRASSE", "6"},          {"strasse", "6"},
     };
     for (const Case &k : cases)
         EXPECT_EQ(Utils::getValueByCfg(entries, k.name), QString(k.expected)) << k.name;

@@ -84,19 +84,23 @@ TEST_F(TransportTest, SuccessHasSevenMembersAndRefusalFour) {
     EXPECT_EQ(refused.size(), 4);
 }
 
+// The text after unwrapping; a whole answer that is JSON also comes decoded (the value of that
+// very text, for readers that would decode it again).
 TEST_F(TransportTest, DataMemberIsUnwrapped) {
     struct Case {
         QByteArray body;
         QString text;
+        bool decoded;
     };
     const QList<Case> cases = {
-        {R"({"data":{"id":1,"precio":2.0}})", QStringLiteral(R"({"id":1,"precio":2.0})")},
-        {R"({"data":[1,2]})", QStringLiteral("[1,2]")},
-        {R"({"data":"abc"})", QStringLiteral("abc")},
-        {R"({"data":null})", QStringLiteral("null")},
-        {R"({"otro":{"data":1}})", QStringLiteral(R"({"otro":{"data":1}})")},
-        {R"([{"data":1}])", QStringLiteral(R"([{"data":1}])")},
-        {"no es json", QStringLiteral("no es json")},
+        {R"({"data":{"id":1,"precio":2.0}})", QStringLiteral(R"({"id":1,"precio":2.0})"), false},
+        {R"({"data":[1,2]})", QStringLiteral("[1,2]"), false},
+        {R"({"data":"abc"})", QStringLiteral("abc"), false},
+        {R"({"data":null})", QStringLiteral("null"), false},
+        {R"({"otro":{"data":1}})", QStringLiteral(R"({"otro":{"data":1}})"), true},
+        {R"([{"data":1}])", QStringLiteral(R"([{"data":1}])"), true},
+        {R"({"id":7,"nombre":"Té","precio":1.50})", QStringLiteral(R"({"id":7,"nombre":"Té","precio":1.50})"), true},
+        {"no es json", QStringLiteral("no es json"), false},
     };
     for (const Case &c : cases) {
         platform.server().on("GET", "/datos", [c](const RecordedRequest &) {
@@ -105,6 +109,10 @@ TEST_F(TransportTest, DataMemberIsUnwrapped) {
         const ApiResult r = get(QStringLiteral("datos"));
         EXPECT_TRUE(r.status) << c.body.constData();
         EXPECT_EQ(r.text, c.text) << c.body.constData();
+        ASSERT_EQ(r.value != nullptr, c.decoded) << c.body.constData();
+        if (r.value) {
+            EXPECT_EQ(*r.value, parseJson(r.text.toUtf8())) << c.body.constData();
+        }
     }
 }
 

@@ -20,20 +20,21 @@ JwtExpiry failure(const QString &reason) {
 } // namespace
 
 JwtExpiry JwtExpiry::read(const QString &token) {
-    // Every request checks the same token: its payload is decoded once (per thread), until
-    // another token comes.
+    // Every request checks the token of its client: a payload is decoded once (per thread),
+    // and the last two tokens are kept, as the platform and the ERP clients take turns.
     struct Last {
         QString token;
         JwtExpiry expiry;
         bool valid = false;
     };
-    thread_local Last last;
-    if (last.valid && last.token == token)
-        return last.expiry;
-    last.expiry = decode(token);
-    last.token = token;
-    last.valid = true;
-    return last.expiry;
+    thread_local Last last[2];
+    for (const Last &kept : last) {
+        if (kept.valid && kept.token == token)
+            return kept.expiry;
+    }
+    last[1] = std::move(last[0]);
+    last[0] = Last{token, decode(token), true};
+    return last[0].expiry;
 }
 
 JwtExpiry JwtExpiry::decode(const QString &token) {

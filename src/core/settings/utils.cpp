@@ -11,10 +11,26 @@ namespace corvane {
 
 namespace {
 
+bool isAscii(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Names compare trimmed and upper-cased. Read for every ERP request: ASCII names (all of them
+// in practice) are compared in place, without making upper-cased copies.
+bool sameName(QStringView entry, QStringView wanted) {
+    entry = entry.trimmed();
+    if (isAscii(entry) && isAscii(wanted))
+        return entry.size() == wanted.size() && entry.compare(wanted, Qt::CaseInsensitive) == 0;
+    return entry.toString().toUpper() == wanted.toString().toUpper();
+}
+
 qsizetype indexByName(const QList<Config> &entries, const QString &name) {
-    const QString wanted = name.trimmed().toUpper();
+    const QStringView wanted = QStringView(name).trimmed();
     for (qsizetype i = 0; i < entries.size(); ++i)
-        if (entries[i].name.trimmed().toUpper() == wanted)
+        if (sameName(entries[i].name, wanted))
             return i;
     return -1;
 }

@@ -12,6 +12,9 @@
 #include "sync/articles/sync_failure_text.h"
 #include "sync/job/cancelled_sync_exception.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace corvane {
@@ -62,11 +65,51 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
 
     const qint64 empresaId = Preferences::empresaId();
     const qint64 sucursalId = Preferences::sucursalId();
-    std::vector<Articulo> batch;
-    int count = 0;
+    ListRun run;
+    std::exception_ptr failure;
+    try {
+        co_await guardarEach(articulos, categorias, etiquetas, page, run);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The progress row holds the position of the last article that got past the ERP look-up.
+    // Nothing reads it while the list runs, so it is written once when the list is left,
+    // however it is left, instead of once per article.
+    if (run.progress) {
+        std::exception_ptr writeFailure;
+        try {
+            co_await m_store->saveSetting(kProgressRow, *run.progress, empresaId, sucursalId);
+        } catch (...) {
+            writeFailure = std::current_exception();
+        }
+        // What ended the list is what the caller hears about, not a failed write of the row.
+        if (writeFailure && !failure)
+            failure = writeFailure;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+
+    checkpoint();
+    const int inserted = co_await m_store->syncArticulos(std::move(run.batch), empresaId, sucursalId);
+    co_return run.count + inserted;
+}
+
+QCoro::Task<> ArtSyncSteps::guardarEach(std::vector<Articulo> &articulos, const std::vector<Categoria> &categorias,
+                                        const std::vector<Etiqueta> &etiquetas, std::optional<int> page, ListRun &run) {
+    const qint64 empresaId = Preferences::empresaId();
+    const qint64 sucursalId = Preferences::sucursalId();
     checkpoint();
     const std::vector<TipoImpuesto> tipos = co_await m_platform->getTipoImpuesto();
     checkpoint();
+
+    // Whether each article is held locally, read for the whole list at once. A key that comes
+    // again in the list is read when its turn comes: the list may have written its row by then.
+    QStringList claves;
+    claves.reserve(qsizetype(articulos.size()));
+    for (const Articulo &articulo : articulos)
+        claves.append(articulo.clave.value_or(QString()));
+    const std::vector<bool> held = co_await m_store->hasArticulos(claves, sucursalId, empresaId, false);
+    QSet<QString> met;
 
     for (std::size_t index = 0; index < articulos.size(); ++index) {
         Articulo &articulo = articulos[index];
@@ -75,7 +118,12 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
         const QString clave = articulo.clave.value_or(QString());
 
         checkpoint();
-        const bool hasLocal = co_await m_store->hasArticulo(clave, sucursalId, empresaId, false);
+        bool hasLocal = false;
+        if (index < held.size() && !met.contains(clave))
+            hasLocal = held[index];
+        else
+            hasLocal = co_await m_store->hasArticulo(clave, sucursalId, empresaId, false);
+        met.insert(clave);
         checkpoint();
         std::optional<Articulo> twin;
         if (m_platform->client()) {
@@ -115,12 +163,8 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
             continue;
         }
 
-        if (!m_profile->background && page) {
-            const QString position = QString::number(qint64(*page) * 100 + qint64(index));
-            co_await m_store->saveSetting(kProgressRow, position, empresaId, sucursalId);
-        } else if (!m_profile->background) {
-            co_await m_store->saveSetting(kProgressRow, QString::number(1 + qint64(index)), empresaId, sucursalId);
-        }
+        if (!m_profile->background)
+            run.progress = QString::number(page ? qint64(*page) * 100 + qint64(index) : 1 + qint64(index));
 
         if (!detail.result)
             continue; // the ERP has no product with that key
@@ -129,9 +173,9 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
             erp.syncParcial = QStringLiteral("S");
 
         if (hasLocal) {
-            const bool skipped = co_await alignOrSkip(articulo, erp, twin, categorias, etiquetas);
+            const bool skipped = co_await alignOrSkip(articulo, erp, std::move(twin), categorias, etiquetas);
             if (!skipped)
-                batch.push_back(std::move(erp));
+                run.batch.push_back(std::move(erp));
             checkpoint();
             continue;
         }
@@ -140,11 +184,11 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
 
         if (twin) {
             checkpoint();
-            const bool skipped = co_await alignOrSkip(articulo, erp, twin, categorias, etiquetas);
+            const bool skipped = co_await alignOrSkip(articulo, erp, std::move(twin), categorias, etiquetas);
             if (skipped)
                 continue;
             // The background variant stores the article as its page delivered it.
-            batch.push_back(m_profile->background ? articulo : std::move(erp));
+            run.batch.push_back(m_profile->background ? articulo : std::move(erp));
             continue;
         }
 
@@ -232,12 +276,8 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
         std::vector<Articulo> single;
         single.push_back(std::move(*created));
         const int inserted = co_await m_store->syncArticulos(std::move(single), empresaId, sucursalId);
-        count += inserted;
+        run.count += inserted;
     }
-
-    checkpoint();
-    const int inserted = co_await m_store->syncArticulos(std::move(batch), empresaId, sucursalId);
-    co_return count + inserted;
 }
 
 QCoro::Task<bool> ArtSyncSteps::alignOrSkip(const Articulo &articulo, Articulo &erp, std::optional<Articulo> twin,

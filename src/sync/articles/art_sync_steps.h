@@ -89,6 +89,15 @@ private:
     QCoro::Task<Saved<typename Traits::Record>> guardarCatalogo(std::vector<typename Traits::Record> records,
                                                                 bool checkpoints);
 
+    // What the articles of one list leave for its end.
+    struct ListRun {
+        std::vector<Articulo> batch;     // upserted locally in one write
+        int count = 0;                   // new local rows already written one by one
+        std::optional<QString> progress; // the progress row's value, not written yet
+    };
+    // Each article of a list of guardarArts, up to its local upsert (see ListRun).
+    QCoro::Task<> guardarEach(std::vector<Articulo> &articulos, const std::vector<Categoria> &categorias,
+                              const std::vector<Etiqueta> &etiquetas, std::optional<int> page, ListRun &run);
     // syncChangesArticulos; true when a failed platform look-up made it skip the article.
     QCoro::Task<bool> alignOrSkip(const Articulo &articulo, Articulo &erp, std::optional<Articulo> twin,
                                   const std::vector<Categoria> &categorias, const std::vector<Etiqueta> &etiquetas);

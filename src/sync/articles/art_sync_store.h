@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -36,6 +37,17 @@ public:
     virtual QCoro::Task<bool> hasArticulo(QString clave, qint64 sucursalId, qint64 empresaId, bool eliminado) {
         const std::optional<Articulo> found = co_await findArticulo(std::move(clave), sucursalId, empresaId, eliminado);
         co_return found.has_value();
+    }
+    // hasArticulo of each key, in the keys' order; a store that can answers them all in one read.
+    virtual QCoro::Task<std::vector<bool>> hasArticulos(QStringList claves, qint64 sucursalId, qint64 empresaId,
+                                                        bool eliminado) {
+        std::vector<bool> held;
+        held.reserve(size_t(claves.size()));
+        for (QString &clave : claves) {
+            const bool found = co_await hasArticulo(std::move(clave), sucursalId, empresaId, eliminado);
+            held.push_back(found);
+        }
+        co_return held;
     }
     // Upserts the articles with their stock and price rows; the number of new rows.
     virtual QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) = 0;

@@ -25,6 +25,20 @@ QCoro::Task<bool> SqliteArtSyncStore::hasArticulo(QString clave, qint64 sucursal
     co_return id.has_value();
 }
 
+QCoro::Task<std::vector<bool>> SqliteArtSyncStore::hasArticulos(QStringList claves, qint64 sucursalId, qint64 empresaId,
+                                                                bool eliminado) {
+    // One job for the whole list: the same reads as hasArticulo, one round trip to the worker.
+    auto job = [claves = std::move(claves), sucursalId, empresaId, eliminado](SqlSession &session) {
+        std::vector<bool> held;
+        held.reserve(size_t(claves.size()));
+        for (const QString &clave : claves)
+            held.push_back(ArticuloDao::findIdIn(session, clave, sucursalId, empresaId, eliminado).has_value());
+        return held;
+    };
+    std::vector<bool> held = co_await m_db.run(std::move(job));
+    co_return held;
+}
+
 QCoro::Task<int> SqliteArtSyncStore::syncArticulos(std::vector<Articulo> articulos, qint64 empresaId,
                                                    qint64 sucursalId) {
     if (articulos.empty())

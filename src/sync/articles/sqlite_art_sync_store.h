@@ -15,6 +15,8 @@ public:
     bool isFirebird() const override { return false; }
     QCoro::Task<QList<Configuracion>> getConfiguraciones(qint64 empresaId, qint64 sucursalId) override;
     QCoro::Task<bool> hasArticulo(QString clave, qint64 sucursalId, qint64 empresaId, bool eliminado) override;
+    QCoro::Task<std::vector<bool>> hasArticulos(QStringList claves, qint64 sucursalId, qint64 empresaId,
+                                                bool eliminado) override;
     QCoro::Task<std::optional<Articulo>> findArticulo(QString clave, qint64 sucursalId, qint64 empresaId,
                                                       bool eliminado) override;
     QCoro::Task<int> syncArticulos(std::vector<Articulo> articulos, qint64 empresaId, qint64 sucursalId) override;

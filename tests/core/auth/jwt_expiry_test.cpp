@@ -56,3 +56,22 @@ TEST(JwtExpiry, UsableOnlyBeforeExpiryMinusMargin) {
     const JwtExpiry e = JwtExpiry::read(test::makeTestJwt(now.addSecs(31)));
     EXPECT_TRUE(JwtExpiry::isUsable(e, now.toLocalTime(), 30s));
 }
+
+// Tokens read in turn (two clients, then a third renewed one) each give their own expiry, and
+// reading one again gives the same answer as the first time.
+TEST(JwtExpiry, TokensReadInTurnKeepTheirOwnExpiry) {
+    const QString platform = test::makeTestJwt(now.addSecs(60));
+    const QString erp = test::makeTestJwt(now.addSecs(7200));
+    const QString renewed = test::makeTestJwt(now.addSecs(86400));
+    const QString broken = QStringLiteral("a.b");
+    const QList<std::pair<QString, std::optional<QDateTime>>> reads = {
+        {platform, now.addSecs(60)},   {erp, now.addSecs(7200)},      {platform, now.addSecs(60)},
+        {renewed, now.addSecs(86400)}, {broken, std::nullopt},        {erp, now.addSecs(7200)},
+        {platform, now.addSecs(60)},   {renewed, now.addSecs(86400)}, {broken, std::nullopt},
+    };
+    for (const auto &[token, expiry] : reads) {
+        const JwtExpiry e = JwtExpiry::read(token);
+        EXPECT_EQ(e.expiry, expiry) << token.toStdString();
+        EXPECT_EQ(e.ok(), expiry.has_value());
+    }
+}
