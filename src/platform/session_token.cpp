@@ -7,7 +7,16 @@
 namespace corvane {
 
 QString SessionToken::read() {
-    return decipher(Preferences::token());
+    // Every platform request reads the token; deciphering it again is only needed when the
+    // stored value changed (a sign-in, a renewal, a sign-out).
+    thread_local QString lastStored;
+    thread_local QString lastPlain;
+    const QString stored = Preferences::token();
+    if (stored != lastStored) {
+        lastPlain = decipher(stored);
+        lastStored = stored;
+    }
+    return lastPlain;
 }
 
 void SessionToken::store(const QString &plainToken) {

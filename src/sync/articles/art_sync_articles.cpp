@@ -73,9 +73,9 @@ QCoro::Task<int> ArtSyncSteps::guardarArts(std::vector<Articulo> articulos, cons
         failure = std::current_exception();
     }
     // The progress row holds the position of the last article that got past the ERP look-up.
-    // Nothing reads it while the list runs, so it is written once when the list is left,
-    // however it is left, instead of once per article.
-    if (run.progress) {
+    // In the program's own SQLite store nothing reads it while the list runs, so there it is
+    // written once when the list is left, however it is left, instead of once per article.
+    if (run.progress && !m_store->isFirebird()) {
         std::exception_ptr writeFailure;
         try {
             co_await m_store->saveSetting(kProgressRow, *run.progress, empresaId, sucursalId);
@@ -163,8 +163,13 @@ QCoro::Task<> ArtSyncSteps::guardarEach(std::vector<Articulo> &articulos, const 
             continue;
         }
 
-        if (!m_profile->background)
+        if (!m_profile->background) {
             run.progress = QString::number(page ? qint64(*page) * 100 + qint64(index) : 1 + qint64(index));
+            // The Firebird store is shared with the external service, which may follow the
+            // pass by this row: there it moves with each article.
+            if (m_store->isFirebird())
+                co_await m_store->saveSetting(kProgressRow, *run.progress, empresaId, sucursalId);
+        }
 
         if (!detail.result)
             continue; // the ERP has no product with that key

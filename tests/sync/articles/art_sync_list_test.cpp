@@ -1,5 +1,6 @@
 // One list of ERP articles as guardarArts takes it: the local look-ups read for the whole list,
-// the progress row written once the list is left, whichever way.
+// the progress row left at the list's last article past the ERP look-up, whichever way the list
+// is left (written once at the end in SQLite, with each article in the shared Firebird store).
 #include "art_sync_fixture.h"
 
 #include "sync/job/cancelled_sync_exception.h"
