@@ -5,6 +5,7 @@
 // which includes the HTTP round trips, and the program's time without the HTTP client's own
 // threads (Qt runs each HTTP connection's work on a thread of its own). The floor is the HTTP
 // layer's own processor time for the same requests sent again to the same doubles.
+#include "common/process_usage.h"
 #include "support/erp_double.h"
 #include "support/erp_sale_double.h"
 #include "support/platform_double.h"
@@ -47,12 +48,7 @@ using namespace corvane::test;
 
 namespace {
 
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 // Processor seconds of this process's threads whose name starts with `prefix`.
 double threadsCpu(const QString &prefix) {

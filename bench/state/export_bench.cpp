@@ -8,6 +8,8 @@
 //     row and how much the peak resident memory grew while the file was written; with
 //     libxlsxwriter's constant-memory mode it does not follow N.
 // Run once with 10000 and once with 100000 articles to compare the figures.
+#include "common/bench_doubles_process.h"
+#include "common/process_usage.h"
 #include "core/async/clock.h"
 #include "core/async/pauses.h"
 #include "core/log/app_logger.h"
@@ -30,11 +32,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 
@@ -43,18 +43,9 @@ using test::await;
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using bench::BenchDoublesProcess;
+using bench::cpuSeconds;
+using bench::peakRssMb;
 
 int articleCount() {
     return qEnvironmentVariableIsSet("CORVANE_BENCH_ARTICLES") ? qEnvironmentVariableIntValue("CORVANE_BENCH_ARTICLES")
@@ -66,33 +57,6 @@ public:
     QCoro::Task<bool> hold(QString) override { co_return true; }
     QCoro::Task<void> release() override { co_return; }
     bool isHeld() const override { return false; }
-};
-
-struct Doubles {
-    QProcess process;
-    QString erpApi, erpLogin;
-
-    bool start(int articles) {
-        process.setProgram(QStringLiteral(CORVANE_BENCH_DOUBLES));
-        process.setArguments({QStringLiteral("--articles"), QString::number(articles), QStringLiteral("--images")});
-        process.start();
-        if (!process.waitForStarted(10000))
-            return false;
-        while (erpLogin.isEmpty() && process.waitForReadyRead(120000)) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("ERP_API ")))
-                    erpApi = line.mid(8);
-                else if (line.startsWith(QLatin1String("ERP_LOGIN ")))
-                    erpLogin = line.mid(10);
-            }
-        }
-        return !erpLogin.isEmpty();
-    }
-    ~Doubles() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 };
 
 void usePreferencesIn(const QString &dir) {
@@ -108,8 +72,9 @@ void usePreferencesIn(const QString &dir) {
 
 void BM_ExportJob(benchmark::State &state) {
     const int articles = int(state.range(0));
-    Doubles doubles;
-    if (!doubles.start(articles)) {
+    BenchDoublesProcess doubles;
+    if (!doubles.start(QStringLiteral(CORVANE_BENCH_DOUBLES),
+                       {QStringLiteral("--articles"), QString::number(articles), QStringLiteral("--images")})) {
         state.SkipWithError("the loopback ERP did not start");
         return;
     }

@@ -4,6 +4,7 @@
 // connection's worker) is compared with plain prepared inserts of the same rows in one
 // transaction through Qt, measured in the same run (the floor: what SQLite itself costs
 // through the same driver). Each difference page is compared with the first page.
+#include "common/process_usage.h"
 #include "core/log/app_logger.h"
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/articulo_dao.h"
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <exception>
@@ -26,6 +26,8 @@
 using namespace corvane;
 
 namespace {
+
+using bench::cpuSeconds;
 
 constexpr int articleCount = 100'000;
 constexpr int pageSize = 100;
@@ -56,14 +58,6 @@ template <typename T> T await(QCoro::Task<T> task) {
     if (error)
         std::rethrow_exception(error);
     return std::move(*out);
-}
-
-// Processor seconds of the whole process (every thread), user and system.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 QString keyOf(int i) {

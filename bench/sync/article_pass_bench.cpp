@@ -4,6 +4,8 @@
 // processor time (this process only: user and system) per article and the peak resident memory.
 // One catalogue size per run (CORVANE_BENCH_ARTICLES, default 10000): compare the peak of a run
 // with 2000 articles to see that it does not follow the size (pages of 100 are streamed).
+#include "common/bench_doubles_process.h"
+#include "common/process_usage.h"
 #include "core/async/pauses.h"
 #include "core/async/time_limits.h"
 #include "core/cipher/open_encrypter.h"
@@ -27,11 +29,9 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -40,6 +40,11 @@
 using namespace corvane;
 
 namespace {
+
+using bench::BenchDoublesProcess;
+using bench::cpuSeconds;
+using bench::peakRssMb;
+using bench::userSeconds;
 
 template <typename T> T await(QCoro::Task<T> task) {
     QEventLoop loop;
@@ -78,54 +83,6 @@ void perfControl(const char *what) {
         std::fclose(control);
     }
 }
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double userSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
-}
-
-double peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-struct Doubles {
-    QProcess process;
-    QString erpApi, erpLogin, platform;
-
-    bool start(int articles) {
-        process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sync_bench_doubles"));
-        process.setArguments({QStringLiteral("--articles"), QString::number(articles)});
-        process.start();
-        if (!process.waitForStarted(10000))
-            return false;
-        while (platform.isEmpty() && process.waitForReadyRead(30000)) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("ERP_API ")))
-                    erpApi = line.mid(8);
-                else if (line.startsWith(QLatin1String("ERP_LOGIN ")))
-                    erpLogin = line.mid(10);
-                else if (line.startsWith(QLatin1String("PLATFORM ")))
-                    platform = line.mid(9);
-            }
-        }
-        return !platform.isEmpty();
-    }
-    ~Doubles() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-};
 
 QByteArray benchControl(const QString &erpApi, const QString &what) {
     QNetworkAccessManager manager;
@@ -190,8 +147,9 @@ void saveSetting(CorvaneErpBd &db, const char *nombre, const QString &valor) {
 
 void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
     const int articles = int(state.range(0));
-    Doubles doubles;
-    if (!doubles.start(articles)) {
+    BenchDoublesProcess doubles;
+    if (!doubles.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sync_bench_doubles"),
+                       {QStringLiteral("--articles"), QString::number(articles)})) {
         state.SkipWithError("the loopback doubles did not start");
         return;
     }

@@ -201,12 +201,10 @@ QCoro::Task<void> ExportJob::fullRun(std::shared_ptr<ApiVelnorService> service) 
         co_await AppNotificationsService::completeProgress(got.message, kCompleted);
         break;
     case End::failure:
-        set(std::nullopt, QStringLiteral("Falló: ") + got.message);
-        co_await AppNotificationsService::completeProgress(got.message, kFailedTitle);
+        co_await endFailed(got.message);
         break;
     case End::cancelled:
-        set(std::nullopt, kCancelledStatus);
-        co_await AppNotificationsService::completeProgress(kCancelledBody, kCancelledTitle);
+        co_await endCancelled();
         break;
     case End::error:
         logError(QStringLiteral("Error en export job: ") + errorText, kTitle, kTitle, errorText);
@@ -219,6 +217,16 @@ QCoro::Task<void> ExportJob::fullRun(std::shared_ptr<ApiVelnorService> service) 
     m_state.isRunning = false;
     emit stateChanged();
     m_lock.release();
+}
+
+QCoro::Task<void> ExportJob::endFailed(QString message) {
+    set(std::nullopt, QStringLiteral("Falló: ") + message);
+    co_await AppNotificationsService::completeProgress(message, kFailedTitle);
+}
+
+QCoro::Task<void> ExportJob::endCancelled() {
+    set(std::nullopt, kCancelledStatus);
+    co_await AppNotificationsService::completeProgress(kCancelledBody, kCancelledTitle);
 }
 
 QCoro::Task<void> ExportJob::cachedRun() {
@@ -249,12 +257,10 @@ QCoro::Task<void> ExportJob::cachedRun() {
         break;
     case End::failure:
         // Reported as a full run reports it, so a failed save never looks finished.
-        set(std::nullopt, QStringLiteral("Falló: ") + result.message);
-        co_await AppNotificationsService::completeProgress(result.message, kFailedTitle);
+        co_await endFailed(result.message);
         break;
     case End::cancelled:
-        set(std::nullopt, kCancelledStatus);
-        co_await AppNotificationsService::completeProgress(kCancelledBody, kCancelledTitle);
+        co_await endCancelled();
         break;
     case End::error:
         break;

@@ -82,6 +82,9 @@ private:
     QCoro::Task<void> run(bool cached);
     QCoro::Task<void> fullRun(std::shared_ptr<ApiVelnorService> service);
     QCoro::Task<void> cachedRun();
+    // The endings both runs share: the status line and the closing notification.
+    QCoro::Task<void> endFailed(QString message);
+    QCoro::Task<void> endCancelled();
     QCoro::Task<Collected> collectAndWrite(std::shared_ptr<ApiVelnorService> service,
                                            std::shared_ptr<CancellationToken> token);
     ExportWorkbook::Request workbookRequest(std::shared_ptr<const std::vector<ExportRow>> rows, bool toasts);

@@ -253,23 +253,13 @@ void exportShot(const QString &folder) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("CORVANE_SECRET_PHRASE"))
-        qputenv("CORVANE_SECRET_PHRASE", "screens-only phrase");
-    QTemporaryDir profile;
-    qputenv("CORVANE_SETTINGS_FILE", profile.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
+    test::ScreenToolProfile profile;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: corvane_article_page_screens <carpeta>\n");
+    const std::optional<QString> chosen = profile.begin(argc, argv, "corvane_article_page_screens");
+    if (!chosen)
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    AppPaths::setBaseDirForTests(profile.path());
-    AppLogger::instance().setConsoleEnabled(false);
+    const QString folder = *chosen;
     VelnorConsole::setSinkForTests([](const QString &) {});
-    Preferences::init();
-    Configuration::init();
-    Pauses::setScaleForTests(0);
     Preferences::setEmpresaId(3);
     Preferences::setSucursalId(5);
     AppTheme::instance().apply(true);

@@ -68,23 +68,13 @@ bool shoot(AppContext &context, const QString &folder, const QString &name,
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("CORVANE_SECRET_PHRASE"))
-        qputenv("CORVANE_SECRET_PHRASE", "screens-only phrase");
-    QTemporaryDir profile;
-    qputenv("CORVANE_SETTINGS_FILE", profile.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
+    test::ScreenToolProfile profile;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: corvane_erp_tab_screens <carpeta>\n");
+    const std::optional<QString> chosen = profile.begin(argc, argv, "corvane_erp_tab_screens");
+    if (!chosen)
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    AppPaths::setBaseDirForTests(profile.path());
-    AppLogger::instance().setConsoleEnabled(false);
+    const QString folder = *chosen;
     VelnorConsole::setSinkForTests([](const QString &) {});
-    Preferences::init();
-    Configuration::init();
-    Pauses::setScaleForTests(0);
     Preferences::setEmpresaId(3);
     Preferences::setSucursalId(5);
     test::ErpDouble erp;

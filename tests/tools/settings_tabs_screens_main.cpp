@@ -45,23 +45,13 @@ corvane::Configuracion row(const QString &nombre, const QString &valor, qint64 s
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("CORVANE_SECRET_PHRASE"))
-        qputenv("CORVANE_SECRET_PHRASE", "screens-only phrase");
-    QTemporaryDir profile;
-    qputenv("CORVANE_SETTINGS_FILE", profile.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
+    corvane::test::ScreenToolProfile profile;
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: corvane_settings_tabs_screens <carpeta>\n");
+    const std::optional<QString> chosen = profile.begin(argc, argv, "corvane_settings_tabs_screens");
+    if (!chosen)
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QString folder = *chosen;
     using namespace corvane;
-    AppPaths::setBaseDirForTests(profile.path());
-    AppLogger::instance().setConsoleEnabled(false);
-    Preferences::init();
-    Configuration::init();
-    Pauses::setScaleForTests(0);
     AppTheme::instance().apply(false);
 
     test::PlatformDouble platform;
