@@ -39,7 +39,9 @@ print("own processor time per article: %.3f ms (100,000)" % p100["own_cpu_ms_per
 print("peak memory of an article pass, 100,000 against 10,000: %.2fx (%.0f / %.0f MB)" % (
     p100["peak_rss_mb"] / p10["peak_rss_mb"], p100["peak_rss_mb"], p10["peak_rss_mb"]))
 s = runs("sales.json")[0]
-print("own processor time per order against the HTTP floor: %.2fx" % s["own_cpu_vs_http_floor"])
+print("own processor time per order against the HTTP floor: %.2fx (%.2f ms against %.2f ms; main thread %.2f ms, store thread %.2f ms)" % (
+    s["own_cpu_vs_http_floor"], s["own_ms_per_order"], s["http_floor_ms_per_order"],
+    s["main_thread_ms_per_order"], s["store_thread_ms_per_order"]))
 e10, e100 = runs("export10k.json"), runs("export100k.json")
 print("spreadsheet export, own processor time per article: %.3f ms (100,000), %.3f ms (10,000)" % (
     find(e100, "ExportJob")["own_cpu_ms_per_article"], find(e10, "ExportJob")["own_cpu_ms_per_article"]))

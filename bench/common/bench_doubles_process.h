@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/json/json.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +39,36 @@ public:
         }
         return !platform.isEmpty();
     }
+    // Sends "POST /__bench/<what>" to the ERP double and gives its answer.
+    QByteArray control(const QString &what) const {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(
+            QUrl(erpApi.section(QLatin1String("/api/"), 0, 0) + QStringLiteral("/__bench/") + what));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *reply = manager.post(request, QByteArray("{}"));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    }
+
+    // The requests each double received since the last call: their count and a sample of them
+    // (the first 2,000 of each).
+    struct Received {
+        qint64 erpCount = 0;
+        qint64 platformCount = 0;
+        Json erpSample = Json::array();
+        Json platformSample = Json::array();
+        qint64 count() const { return erpCount + platformCount; }
+    };
+    Received received() const {
+        const Json answer = Json::parse(control(QStringLiteral("requests")).toStdString());
+        return {answer.value("erp", qint64(0)), answer.value("platform", qint64(0)),
+                answer.value("erp_sample", Json::array()), answer.value("platform_sample", Json::array())};
+    }
+
     ~BenchDoublesProcess() {
         m_process.kill();
         m_process.waitForFinished(5000);

@@ -5,13 +5,14 @@
 // One catalogue size per run (CORVANE_BENCH_ARTICLES, default 10000): compare the peak of a run
 // with 2000 articles to see that it does not follow the size (pages of 100 are streamed).
 #include "common/bench_doubles_process.h"
+#include "common/http_floor.h"
+#include "common/perf_control.h"
 #include "common/process_usage.h"
 #include "core/async/pauses.h"
 #include "core/async/time_limits.h"
 #include "core/cipher/open_encrypter.h"
 #include "core/log/app_logger.h"
 #include "core/log/debug_output.h"
-#include "core/net/http_client.h"
 #include "core/paths/app_paths.h"
 #include "core/preferences/configuration.h"
 #include "core/preferences/preference_store.h"
@@ -21,124 +22,30 @@
 #include "store/sqlite/corvane_erp_bd.h"
 #include "store/sqlite/daos/configuraciones_dao.h"
 #include "store/sqlite/sqlite_options.h"
+#include "support/await_task.h"
 #include "support/erp_double_fixture.h"
 #include "sync/articles/desktop_art_sync_service.h"
 #include "sync/session/sync_session.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <optional>
 
 using namespace corvane;
+using test::await;
 
 namespace {
 
 using bench::BenchDoublesProcess;
 using bench::cpuSeconds;
+using bench::httpFloor;
 using bench::peakRssMb;
+using bench::perfControl;
 using bench::userSeconds;
-
-template <typename T> T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> out;
-    bool done = false;
-    auto runner = [](QCoro::Task<T> t, std::optional<T> *o, bool *d, QEventLoop *l) -> QCoro::Task<> {
-        o->emplace(co_await std::move(t));
-        *d = true;
-        l->quit();
-    }(std::move(task), &out, &done, &loop);
-    if (!done)
-        loop.exec();
-    return std::move(*out);
-}
-
-void await(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto runner = [](QCoro::Task<> t, bool *d, QEventLoop *l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop);
-    if (!done)
-        loop.exec();
-}
-
-// With CORVANE_BENCH_PERF_FIFO naming the control FIFO of a `perf record --control=fifo:<path>
-// -D -1` run, the profile covers the measured pass alone (not the first pass nor the floor).
-void perfControl(const char *what) {
-    const QByteArray fifo = qgetenv("CORVANE_BENCH_PERF_FIFO");
-    if (fifo.isEmpty())
-        return;
-    if (FILE *control = std::fopen(fifo.constData(), "w")) {
-        std::fprintf(control, "%s\n", what);
-        std::fclose(control);
-    }
-}
-
-QByteArray benchControl(const QString &erpApi, const QString &what) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(erpApi.section(QLatin1String("/api/"), 0, 0) + QStringLiteral("/__bench/") + what));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = manager.post(request, QByteArray("{}"));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
-}
-
-void changeOnePercent(const QString &erpApi) {
-    benchControl(erpApi, QStringLiteral("change"));
-}
-
-// The requests the doubles received since the last call: their count and a sample.
-struct Received {
-    qint64 count = 0;
-    Json sample = Json::array();
-};
-
-Received receivedRequests(const QString &erpApi) {
-    const Json answer = Json::parse(benchControl(erpApi, QStringLiteral("requests")).toStdString());
-    return {answer.value("erp", qint64(0)) + answer.value("platform", qint64(0)),
-            answer.value("sample", Json::array())};
-}
-
-// The floor: the processor seconds per request that the HTTP layer alone spends sending the
-// sampled requests again, one after another, to the same doubles and reading their answers.
-double httpSecondsPerRequest(const Json &sample) {
-    if (sample.empty())
-        return 0.0;
-    HttpClient client;
-    const double before = cpuSeconds();
-    for (const Json &r : sample) {
-        HttpRequest request;
-        request.method = QByteArray::fromStdString(r.value("method", std::string("GET")));
-        request.url = QUrl(QString::fromStdString(r.value("url", std::string())));
-        for (const Json &h : r.at("headers")) {
-            const QByteArray name = QByteArray::fromStdString(h[0].get<std::string>());
-            const QByteArray lower = name.toLower();
-            if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "accept-encoding" ||
-                lower == "accept-language" || lower == "user-agent")
-                continue;
-            request.setHeader(name, QByteArray::fromStdString(h[1].get<std::string>()));
-        }
-        request.body = QByteArray::fromStdString(r.value("body", std::string()));
-        request.hasBody = request.method != "GET" && request.method != "DELETE";
-        const HttpResponse answer = await(client.send(std::move(request)));
-        benchmark::DoNotOptimize(answer);
-    }
-    return (cpuSeconds() - before) / double(sample.size());
-}
 
 void saveSetting(CorvaneErpBd &db, const char *nombre, const QString &valor) {
     await(db.configuracionesDao().saveDataResponsive(
@@ -185,9 +92,9 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
 
     // The catalogue reaches the platform and the local store once (not measured).
     await(engine.syncNow(nullptr, shared));
-    changeOnePercent(doubles.erpApi);
+    doubles.control(QStringLiteral("change"));
 
-    receivedRequests(doubles.erpApi); // counts start with the measured pass
+    doubles.received(); // counts start with the measured pass
     for (auto _ : state) {
         const double userBefore = userSeconds();
         const double cpuBefore = cpuSeconds();
@@ -203,13 +110,13 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         state.counters["wall_s"] = wall;
         state.counters["own_user_ms_per_article"] = (userSeconds() - userBefore) * 1000.0 / articles;
         state.counters["peak_rss_mb"] = peakRssMb();
-        const Received received = receivedRequests(doubles.erpApi);
-        const double perRequest = httpSecondsPerRequest(received.sample);
-        const double requestsPerArticle = double(received.count) / articles;
-        state.counters["requests_per_article"] = requestsPerArticle;
-        state.counters["http_floor_ms_per_article"] = perRequest * requestsPerArticle * 1000.0;
-        state.counters["own_cpu_vs_http_floor"] =
-            perRequest > 0 ? (cpu / articles) / (perRequest * requestsPerArticle) : 0.0;
+        const BenchDoublesProcess::Received received = doubles.received();
+        const bench::HttpFloor httpCost = httpFloor(received);
+        httpCost.report(state);
+        const double floor = httpCost.seconds();
+        state.counters["requests_per_article"] = double(received.count()) / articles;
+        state.counters["http_floor_ms_per_article"] = floor * 1000.0 / articles;
+        state.counters["own_cpu_vs_http_floor"] = floor > 0 ? cpu / floor : 0.0;
     }
     await(engine.shutdown());
     await(db.close());

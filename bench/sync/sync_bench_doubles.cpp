@@ -1,21 +1,28 @@
-// The loopback ERP and platform serving a generated catalogue of plain articles, for the
-// article pass benchmark. Prints "ERP_API <url>", "ERP_LOGIN <url>" and "PLATFORM <url>" and
-// serves until it is ended. "POST /__bench/change" on the ERP changes the price of 0.5% of the
-// articles and the stock of another 0.5%; "POST /__bench/requests" answers how many requests
-// each double received since the last such call, with a sample of them, and starts counting
-// again. With --images, every third article has two images (the spreadsheet export's catalogue);
+// The loopback ERP and platform of the benchmarks, serving a generated catalogue of plain
+// articles (the article pass, the spreadsheet export) or orders to register (the sales pass).
+// Prints "ERP_API <url>", "ERP_LOGIN <url>" and "PLATFORM <url>" and serves until it is ended.
+// "POST /__bench/change" on the ERP changes the price of 0.5% of the articles and the stock of
+// another 0.5%; "POST /__bench/requests" answers how many requests each double received since
+// the last such call, with a sample of each double's requests, and starts counting again.
+// With --images, every third article has two images (the spreadsheet export's catalogue);
 // without, no article has any (the article pass's catalogue, whose figures are kept comparable).
+// With --orders, the platform holds that many orders and "POST /__bench/registrations" answers
+// how many sales the ERP registered; --articles 0 keeps the ERP's small test catalogue, whose
+// articles the orders sell.
 //
-//   sync_bench_doubles --articles <n> [--images]
+//   sync_bench_doubles --articles <n> [--images] [--orders <n>]
 #include "support/erp_double.h"
+#include "support/erp_sale_double.h"
 #include "support/platform_double.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 using corvane::Json;
 using namespace corvane::test;
@@ -37,31 +44,9 @@ QString text(const Json &value) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption articles(QStringLiteral("articles"), QStringLiteral("Artículos del catálogo."),
-                                      QStringLiteral("n"), QStringLiteral("10000"));
-    const QCommandLineOption images(QStringLiteral("images"), QStringLiteral("Dos imágenes por cada tercer artículo."));
-    parser.addOption(articles);
-    parser.addOption(images);
-    parser.process(app);
-    const bool withImages = parser.isSet(images);
-    const int count = parser.value(articles).toInt();
-
-    ErpDouble erp;
-    PlatformDouble platform;
-    if (!erp.isListening() || !platform.isListening()) {
-        std::fprintf(stderr, "No se pudo abrir un puerto en 127.0.0.1\n");
-        return 1;
-    }
-    erp.setAccount(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword), 17);
-    platform.addUser({QString::fromLatin1(kUser), QString::fromLatin1(kUserPassword), 7, 3, 5, QStringLiteral("ADMIN"),
-                      QString::fromLatin1(kUser)});
-    platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
-
+// The generated catalogue of `count` plain articles, with the look-ups and the change route of
+// the benchmarks.
+void serveCatalogue(ErpDouble &erp, int count, bool withImages) {
     ErpFixture &f = erp.fixture();
     const std::string general = ErpFixture::kListGeneral.section(QLatin1Char('-'), 4).toStdString();
     f.products = Json::array();
@@ -156,6 +141,42 @@ int main(int argc, char **argv) {
         }
         return LoopbackReply::json(Json{{"changed", changed}});
     });
+}
+
+// `count` orders of two lines each on the platform, updated an hour ago, and the ERP's sale side
+// to register them; "POST /__bench/registrations" on the ERP answers how many it registered.
+std::unique_ptr<ErpSaleDouble> serveOrders(ErpDouble &erp, PlatformDouble &platform, int count) {
+    auto sales = std::make_unique<ErpSaleDouble>(erp);
+    const QDateTime updated = QDateTime::currentDateTime().addSecs(-3600);
+    for (int i = 1; i <= count; ++i) {
+        const std::string order = "BENCH-" + std::to_string(i);
+        platform.addVenta(
+            Json{{"id", 100000 + i},
+                 {"no_Orden", order},
+                 {"folio", "F-" + order},
+                 {"estatus", "P"},
+                 {"descuento_Importe", 5.0},
+                 {"venta_Detalles", Json::array({Json{{"no_Detalle", "1"},
+                                                      {"clave_Articulo", ErpFixture::kPlain.toStdString()},
+                                                      {"cantidad", 2.0},
+                                                      {"precio_Total", 172.41},
+                                                      {"impuesto_Total", 27.59}},
+                                                 Json{{"no_Detalle", "2"},
+                                                      {"clave_Articulo", ErpFixture::kMultiPrice.toStdString()},
+                                                      {"cantidad", 1.0},
+                                                      {"precio_Total", 43.10},
+                                                      {"impuesto_Total", 6.90}}})}},
+            updated);
+    }
+    ErpSaleDouble *registry = sales.get();
+    erp.server().on("POST", QStringLiteral("/__bench/registrations"), [registry](const RecordedRequest &) {
+        return LoopbackReply::json(Json{{"registrations", registry->registrations().size()}});
+    });
+    return sales;
+}
+
+// Counts the requests both doubles receive and keeps a sample of them (see the file comment).
+void serveTally(ErpDouble &erp, PlatformDouble &platform) {
     // The double keeps every request; a benchmark run needs only their count and a sample of
     // them (the first 2,000 of each side since the last reset), which the benchmark sends
     // again through the HTTP layer alone to measure what those requests cost the client.
@@ -184,26 +205,60 @@ int main(int argc, char **argv) {
     };
     const QString erpRoot = erp.apiBase().section(QLatin1String("/api/"), 0, 0) + QLatin1Char('/');
     const QString platformRoot = QUrl(platform.baseUrl()).resolved(QUrl(QStringLiteral("/"))).toString();
-    QObject::connect(&erp.server(), &LoopbackServer::requestReceived, [&, erpTally, erpRoot](const RecordedRequest &r) {
-        record(*erpTally, erpRoot, r);
-        erp.server().clearRequests();
-        erp.clearCalls();
-    });
+    QObject::connect(&erp.server(), &LoopbackServer::requestReceived,
+                     [&erp, record, erpTally, erpRoot](const RecordedRequest &r) {
+                         record(*erpTally, erpRoot, r);
+                         erp.server().clearRequests();
+                         erp.clearCalls();
+                     });
     QObject::connect(&platform.server(), &LoopbackServer::requestReceived,
-                     [&, platformTally, platformRoot](const RecordedRequest &r) {
+                     [&platform, record, platformTally, platformRoot](const RecordedRequest &r) {
                          record(*platformTally, platformRoot, r);
                          platform.server().clearRequests();
                      });
     erp.server().on("POST", QStringLiteral("/__bench/requests"), [erpTally, platformTally](const RecordedRequest &) {
-        Json answer{{"erp", erpTally->count}, {"platform", platformTally->count}, {"sample", Json::array()}};
-        for (const Json &r : erpTally->sample)
-            answer["sample"].push_back(r);
-        for (const Json &r : platformTally->sample)
-            answer["sample"].push_back(r);
+        const Json answer{{"erp", erpTally->count},
+                          {"platform", platformTally->count},
+                          {"erp_sample", std::move(erpTally->sample)},
+                          {"platform_sample", std::move(platformTally->sample)}};
         *erpTally = Tally{};
         *platformTally = Tally{};
         return LoopbackReply::json(answer);
     });
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption articles(QStringLiteral("articles"),
+                                      QStringLiteral("Artículos del catálogo (0: el catálogo de prueba)."),
+                                      QStringLiteral("n"), QStringLiteral("10000"));
+    const QCommandLineOption images(QStringLiteral("images"), QStringLiteral("Dos imágenes por cada tercer artículo."));
+    const QCommandLineOption orders(QStringLiteral("orders"), QStringLiteral("Pedidos de la plataforma por registrar."),
+                                    QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOption(articles);
+    parser.addOption(images);
+    parser.addOption(orders);
+    parser.process(app);
+
+    ErpDouble erp;
+    PlatformDouble platform;
+    if (!erp.isListening() || !platform.isListening()) {
+        std::fprintf(stderr, "No se pudo abrir un puerto en 127.0.0.1\n");
+        return 1;
+    }
+    erp.setAccount(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword), 17);
+    platform.addUser({QString::fromLatin1(kUser), QString::fromLatin1(kUserPassword), 7, 3, 5, QStringLiteral("ADMIN"),
+                      QString::fromLatin1(kUser)});
+    platform.addTipoImpuesto(Json{{"id", 1}, {"clave", "002"}, {"nombre", "IVA"}});
+    if (const int count = parser.value(articles).toInt(); count > 0)
+        serveCatalogue(erp, count, parser.isSet(images));
+    std::unique_ptr<ErpSaleDouble> sales;
+    if (const int count = parser.value(orders).toInt(); count > 0)
+        sales = serveOrders(erp, platform, count);
+    serveTally(erp, platform);
 
     std::printf("ERP_API %s\nERP_LOGIN %s\nPLATFORM %s\n", qPrintable(erp.apiBase()), qPrintable(erp.loginBase()),
                 qPrintable(platform.baseUrl()));

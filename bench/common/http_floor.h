@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/bench_doubles_process.h"
+#include "common/process_usage.h"
+#include "core/json/json.h"
+#include "core/net/http_client.h"
+#include "support/await_task.h"
+
+#include <benchmark/benchmark.h>
+
+namespace corvane::bench {
+
+// The processor seconds per request that the HTTP layer alone spends sending sampled requests
+// again, one after another, to the same doubles and reading their answers.
+inline double httpSecondsPerRequest(const Json &sample) {
+    if (sample.empty())
+        return 0.0;
+    HttpClient client;
+    const double before = cpuSeconds();
+    for (const Json &r : sample) {
+        HttpRequest request;
+        request.method = QByteArray::fromStdString(r.value("method", std::string("GET")));
+        request.url = QUrl(QString::fromStdString(r.value("url", std::string())));
+        for (const Json &h : r.at("headers")) {
+            const QByteArray name = QByteArray::fromStdString(h[0].get<std::string>());
+            const QByteArray lower = name.toLower();
+            if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "accept-encoding" ||
+                lower == "accept-language" || lower == "user-agent")
+                continue;
+            request.setHeader(name, QByteArray::fromStdString(h[1].get<std::string>()));
+        }
+        request.body = QByteArray::fromStdString(r.value("body", std::string()));
+        request.hasBody = request.method != "GET" && request.method != "DELETE";
+        const HttpResponse answer = test::await(client.send(std::move(request)));
+        benchmark::DoNotOptimize(answer);
+    }
+    return (cpuSeconds() - before) / double(sample.size());
+}
+
+// The floor of the pass benchmarks: what the HTTP layer alone spends on the requests both doubles
+// received, each double's count priced by its own sample (their requests differ in kind and
+// size: the ERP's are posts, each on a connection of its own).
+struct HttpFloor {
+    qint64 erpCount = 0;
+    qint64 platformCount = 0;
+    double erpSecondsPerRequest = 0.0;
+    double platformSecondsPerRequest = 0.0;
+
+    double seconds() const {
+        return erpSecondsPerRequest * double(erpCount) + platformSecondsPerRequest * double(platformCount);
+    }
+    // Each side's count and price, as benchmark counters.
+    void report(benchmark::State &state) const {
+        state.counters["erp_requests"] = double(erpCount);
+        state.counters["platform_requests"] = double(platformCount);
+        state.counters["erp_floor_us_per_request"] = erpSecondsPerRequest * 1e6;
+        state.counters["platform_floor_us_per_request"] = platformSecondsPerRequest * 1e6;
+    }
+};
+
+inline HttpFloor httpFloor(const BenchDoublesProcess::Received &received) {
+    return {received.erpCount, received.platformCount, httpSecondsPerRequest(received.erpSample),
+            httpSecondsPerRequest(received.platformSample)};
+}
+
+} // namespace corvane::bench
