@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace corvane::bench {
 
@@ -25,6 +31,26 @@ inline double peakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Processor seconds of this process's threads whose name starts with `prefix`.
+inline double threadsCpu(const QString &prefix) {
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || !QString::fromUtf8(comm.readAll()).startsWith(prefix))
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(stat.readAll());
+        const QStringList fields = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (fields.size() > 12)
+            seconds += (fields[11].toDouble() + fields[12].toDouble()) / tick; // utime, stime
+    }
+    return seconds;
 }
 
 } // namespace corvane::bench

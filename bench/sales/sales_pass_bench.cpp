@@ -29,13 +29,10 @@
 #include "sync/session/sync_session.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -49,26 +46,7 @@ using bench::BenchDoublesProcess;
 using bench::cpuSeconds;
 using bench::httpFloor;
 using bench::perfControl;
-
-// Processor seconds of this process's threads whose name starts with `prefix`.
-double threadsCpu(const QString &prefix) {
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    double seconds = 0;
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &tid : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-        if (!comm.open(QIODevice::ReadOnly) || !QString::fromUtf8(comm.readAll()).startsWith(prefix))
-            continue;
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(stat.readAll());
-        const QStringList fields = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (fields.size() > 12)
-            seconds += (fields[11].toDouble() + fields[12].toDouble()) / tick; // utime, stime
-    }
-    return seconds;
-}
+using bench::threadsCpu;
 
 void saveSetting(CorvaneErpBd &db, const QString &name, const QString &value) {
     await(db.configuracionesDao().saveDataResponsive(Configuracion{std::nullopt, 3, 5, name, value, std::nullopt}));
