@@ -13,6 +13,24 @@
 
 namespace corvane::bench {
 
+// A request the doubles recorded, to be sent again (the framing headers are the client's own).
+inline HttpRequest recordedRequest(const Json &r) {
+    HttpRequest request;
+    request.method = QByteArray::fromStdString(r.value("method", std::string("GET")));
+    request.url = QUrl(QString::fromStdString(r.value("url", std::string())));
+    for (const Json &h : r.at("headers")) {
+        const QByteArray name = QByteArray::fromStdString(h[0].get<std::string>());
+        const QByteArray lower = name.toLower();
+        if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "accept-encoding" ||
+            lower == "accept-language" || lower == "user-agent")
+            continue;
+        request.setHeader(name, QByteArray::fromStdString(h[1].get<std::string>()));
+    }
+    request.body = QByteArray::fromStdString(r.value("body", std::string()));
+    request.hasBody = request.method != "GET" && request.method != "DELETE";
+    return request;
+}
+
 // The processor seconds per request that the HTTP layer alone spends sending sampled requests
 // again, one after another, to the same doubles and reading their answers: the median of three
 // rounds, since one round's reading varies from run to run far more than the pass's own.
@@ -24,20 +42,7 @@ inline double httpSecondsPerRequest(const Json &sample) {
     for (double &round : rounds) {
         const double before = cpuSeconds();
         for (const Json &r : sample) {
-            HttpRequest request;
-            request.method = QByteArray::fromStdString(r.value("method", std::string("GET")));
-            request.url = QUrl(QString::fromStdString(r.value("url", std::string())));
-            for (const Json &h : r.at("headers")) {
-                const QByteArray name = QByteArray::fromStdString(h[0].get<std::string>());
-                const QByteArray lower = name.toLower();
-                if (lower == "host" || lower == "content-length" || lower == "connection" ||
-                    lower == "accept-encoding" || lower == "accept-language" || lower == "user-agent")
-                    continue;
-                request.setHeader(name, QByteArray::fromStdString(h[1].get<std::string>()));
-            }
-            request.body = QByteArray::fromStdString(r.value("body", std::string()));
-            request.hasBody = request.method != "GET" && request.method != "DELETE";
-            const HttpResponse answer = test::await(client.send(std::move(request)));
+            const HttpResponse answer = test::await(client.send(recordedRequest(r)));
             benchmark::DoNotOptimize(answer);
         }
         round = (cpuSeconds() - before) / double(sample.size());

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace corvane::bench {
 
@@ -52,5 +55,29 @@ inline double threadsCpu(const QString &prefix) {
     }
     return seconds;
 }
+
+// Processor seconds so far of the calling thread (the program's main thread), of the local
+// store's worker thread and of the HTTP client's threads (Qt runs each HTTP connection's work on
+// a thread of its own). Threads that end between two readings drop out of the difference: a
+// slight underestimate at most.
+struct ThreadShares {
+    double main = 0.0;
+    double store = 0.0;
+    double http = 0.0;
+
+    static ThreadShares now() {
+        return {cpuSeconds(RUSAGE_THREAD), threadsCpu(QStringLiteral("SQLite")),
+                threadsCpu(QStringLiteral("QNetworkAccess"))};
+    }
+    ThreadShares since(const ThreadShares &before) const {
+        return {main - before.main, store - before.store, http - before.http};
+    }
+    // As counters in milliseconds per unit: "main_thread_ms_per_<unit>" and so on.
+    void report(benchmark::State &state, const std::string &unit, double units) const {
+        state.counters["main_thread_ms_per_" + unit] = main * 1000.0 / units;
+        state.counters["store_thread_ms_per_" + unit] = store * 1000.0 / units;
+        state.counters["http_threads_ms_per_" + unit] = http * 1000.0 / units;
+    }
+};
 
 } // namespace corvane::bench

@@ -1,11 +1,10 @@
 // A sales pass of N orders (CORVANE_BENCH_ORDERS, default 1000) against the loopback platform
 // and ERP running in a process of their own and answering at once, with every pause of the
 // sales side set to zero and the local store in SQLite. Reported: the program's own processor
-// time (this process only: user and system) per order, the wall time per order, which includes
-// the HTTP round trips, and the program's time without the HTTP client's own threads (Qt runs
-// each HTTP connection's work on a thread of its own), besides the main thread's and the store
-// thread's shares. The floor is the HTTP layer's own processor time for the same requests sent
-// again to the same doubles (each double's requests priced by a sample of them).
+// time (this process only: user and system) per order with its main thread's, store thread's
+// and HTTP client threads' shares, and the wall time per order, which includes the HTTP round
+// trips. The floor is the HTTP layer's own processor time for the same requests sent again to
+// the same doubles (each double's requests priced by a sample of them).
 #include "common/bench_doubles_process.h"
 #include "common/http_floor.h"
 #include "common/perf_control.h"
@@ -32,7 +31,6 @@
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <memory>
 #include <vector>
@@ -46,7 +44,6 @@ using bench::BenchDoublesProcess;
 using bench::cpuSeconds;
 using bench::httpFloor;
 using bench::perfControl;
-using bench::threadsCpu;
 
 void saveSetting(CorvaneErpBd &db, const QString &name, const QString &value) {
     await(db.configuracionesDao().saveDataResponsive(Configuracion{std::nullopt, 3, 5, name, value, std::nullopt}));
@@ -97,9 +94,7 @@ void BM_SalesPass(benchmark::State &state) {
 
         doubles.received(); // counts start with the measured pass
         const double processBefore = cpuSeconds();
-        const double httpBefore = threadsCpu(QStringLiteral("QNetworkAccess"));
-        const double storeBefore = threadsCpu(QStringLiteral("SQLite"));
-        const double mainBefore = cpuSeconds(RUSAGE_THREAD);
+        const bench::ThreadShares threadsBefore = bench::ThreadShares::now();
         QElapsedTimer wall;
         wall.start();
         state.ResumeTiming();
@@ -111,11 +106,7 @@ void BM_SalesPass(benchmark::State &state) {
         state.PauseTiming();
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         const double ownCpu = cpuSeconds() - processBefore;
-        // Threads that ended during the pass are not counted here: a slight underestimate of the
-        // HTTP part at most.
-        const double httpCpu = threadsCpu(QStringLiteral("QNetworkAccess")) - httpBefore;
-        const double storeCpu = threadsCpu(QStringLiteral("SQLite")) - storeBefore;
-        const double mainCpu = cpuSeconds(RUSAGE_THREAD) - mainBefore;
+        const bench::ThreadShares threads = bench::ThreadShares::now().since(threadsBefore);
         const BenchDoublesProcess::Received received = doubles.received();
         const Json registrations = Json::parse(doubles.control(QStringLiteral("registrations")).toStdString());
         const bench::HttpFloor floor = httpFloor(received);
@@ -128,9 +119,7 @@ void BM_SalesPass(benchmark::State &state) {
             state.SkipWithError("the pass did not register every order");
         state.counters["orders"] = orders;
         state.counters["own_ms_per_order"] = ownCpu * 1000.0 / orders;
-        state.counters["own_ms_per_order_besides_http"] = (ownCpu - httpCpu) * 1000.0 / orders;
-        state.counters["main_thread_ms_per_order"] = mainCpu * 1000.0 / orders;
-        state.counters["store_thread_ms_per_order"] = storeCpu * 1000.0 / orders;
+        threads.report(state, "order", orders);
         state.counters["wall_ms_per_order"] = wallMs / orders;
 
         await(engine.shutdown());

@@ -45,7 +45,6 @@ using bench::cpuSeconds;
 using bench::httpFloor;
 using bench::peakRssMb;
 using bench::perfControl;
-using bench::threadsCpu;
 using bench::userSeconds;
 
 void saveSetting(CorvaneErpBd &db, const char *nombre, const QString &valor) {
@@ -99,9 +98,7 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
     for (auto _ : state) {
         const double userBefore = userSeconds();
         const double cpuBefore = cpuSeconds();
-        const double mainBefore = cpuSeconds(RUSAGE_THREAD);
-        const double storeBefore = threadsCpu(QStringLiteral("SQLite"));
-        const double httpBefore = threadsCpu(QStringLiteral("QNetworkAccess"));
+        const bench::ThreadShares threadsBefore = bench::ThreadShares::now();
         const auto wallBefore = std::chrono::steady_clock::now();
         perfControl("enable");
         await(engine.syncNow(nullptr, shared));
@@ -109,11 +106,7 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double cpu = cpuSeconds() - cpuBefore;
         state.SetIterationTime(cpu);
-        state.counters["main_thread_ms_per_article"] = (cpuSeconds(RUSAGE_THREAD) - mainBefore) * 1000.0 / articles;
-        state.counters["store_thread_ms_per_article"] =
-            (threadsCpu(QStringLiteral("SQLite")) - storeBefore) * 1000.0 / articles;
-        state.counters["http_threads_ms_per_article"] =
-            (threadsCpu(QStringLiteral("QNetworkAccess")) - httpBefore) * 1000.0 / articles;
+        bench::ThreadShares::now().since(threadsBefore).report(state, "article", articles);
         state.counters["articles"] = articles;
         state.counters["own_cpu_ms_per_article"] = cpu * 1000.0 / articles;
         state.counters["wall_s"] = wall;
