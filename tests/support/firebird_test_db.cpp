@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <atomic>
+#include <chrono>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -442,9 +445,22 @@ qint64 FirebirdTestDb::ownAttachmentCount() {
 }
 
 bool FirebirdTestDb::killOwnAttachments() {
-    return exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = ? "
-                               "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"),
-                {QCoreApplication::applicationPid()});
+    if (!exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = ? "
+                             "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"),
+              {QCoreApplication::applicationPid()}))
+        return false;
+    // The server shuts the attachments down after the delete has returned. A request that
+    // reaches one of them meanwhile may never be answered, which would leave its client
+    // blocked for good: wait until they are gone.
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (ownAttachmentCount() > 0) {
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("Las conexiones cortadas siguen en el servidor.");
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 } // namespace corvane::test
