@@ -2,9 +2,11 @@
 // the answer unwrapping of the platform and ERP transports, the GraphQL answer reader, the
 // error-body readers of both clients, the redaction of logged bodies, and the HTTP answer
 // parser of the write path. A reader may refuse the input with its own failure; a crash, a
-// sanitizer report or any other exception is a fault.
+// sanitizer report or any other exception is a fault. The fast reader of valid JSON texts is
+// held against nlohmann's reader: whatever it takes must read the same there.
 #include "core/helpers/failure.h"
 #include "core/json/json.h"
+#include "core/json/valid_json_reader.h"
 #include "core/log/debug_output.h"
 #include "core/net/http_answer_parser.h"
 #include "core/net/http_redaction.h"
@@ -22,10 +24,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 using namespace corvane;
+
+// What the fast reader takes, nlohmann takes too, with the same text once written back.
+void compareReaders(std::string_view text) {
+    const std::optional<Json> fast = readValidJson(text);
+    if (!fast)
+        return;
+    Json reference;
+    try {
+        reference = Json::parse(text);
+    } catch (const Json::exception &) {
+        __builtin_trap();
+    }
+    if (*fast != reference || dumpJson(*fast) != dumpJson(reference))
+        __builtin_trap();
+}
 
 void attempt(const std::function<void()> &read) {
     try {
@@ -49,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
 
+    compareReaders(std::string_view(bytes.constData(), size_t(bytes.size())));
     attempt([&] { PlatformAnswer::unwrapData(text, QStringLiteral("application/json")); });
     attempt([&] { VelnorAnswer::unwrapData(bytes); });
     attempt([&] {

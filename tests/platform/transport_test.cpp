@@ -101,6 +101,8 @@ TEST_F(TransportTest, DataMemberIsUnwrapped) {
         {R"([{"data":1}])", QStringLiteral(R"([{"data":1}])"), true},
         {R"({"id":7,"nombre":"Té","precio":1.50})", QStringLiteral(R"({"id":7,"nombre":"Té","precio":1.50})"), true},
         {"no es json", QStringLiteral("no es json"), false},
+        // A number beyond the reals: not JSON that can be read, so the text stays as it came.
+        {R"({"precio":1e400})", QStringLiteral(R"({"precio":1e400})"), false},
     };
     for (const Case &c : cases) {
         platform.server().on("GET", "/datos", [c](const RecordedRequest &) {

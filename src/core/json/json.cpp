@@ -1,6 +1,10 @@
 #include "core/json/json.h"
 
+#include "core/json/valid_json_reader.h"
+
 #include <QByteArray>
+
+#include <utility>
 
 namespace corvane {
 
@@ -40,11 +44,15 @@ bool jsonNestsDeeperThan(std::string_view text, int limit) {
 }
 
 Json parseJson(std::string_view text) {
+    if (std::optional<Json> valid = readValidJson(text))
+        return std::move(*valid);
+    // Refused by the fast reader: the checks below say why (or read what only they accept).
     if (jsonNestsDeeperThan(text, kMaxJsonDepth))
         throw JsonReadError(QStringLiteral("JSON demasiado anidado: más de %1 niveles; no se leyó").arg(kMaxJsonDepth));
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error &e) {
+    } catch (const Json::exception &e) {
+        // A syntax error, or a number beyond the reals (which nlohmann reports as out of range).
         throw JsonReadError(QStringLiteral("JSON mal formado: %1").arg(QString::fromUtf8(e.what())));
     }
 }
@@ -54,12 +62,19 @@ Json parseJson(const QByteArray &text) {
 }
 
 std::optional<Json> tryParseJson(std::string_view text) {
+    if (std::optional<Json> valid = readValidJson(text))
+        return valid;
     if (jsonNestsDeeperThan(text, kMaxJsonDepth))
         return std::nullopt;
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
+    try {
+        // Without exceptions nlohmann still throws for a number beyond the reals.
+        Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded())
+            return std::nullopt;
+        return value;
+    } catch (const Json::exception &) {
         return std::nullopt;
-    return value;
+    }
 }
 
 std::optional<Json> tryParseJson(const QByteArray &text) {
