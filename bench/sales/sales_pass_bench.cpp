@@ -109,7 +109,9 @@ void BM_SalesPass(benchmark::State &state) {
         const bench::ThreadShares threads = bench::ThreadShares::now().since(threadsBefore);
         const BenchDoublesProcess::Received received = doubles.received();
         const Json registrations = Json::parse(doubles.control(QStringLiteral("registrations")).toStdString());
+        perfControl("enable", bench::PerfPhase::floor);
         const bench::HttpFloor floor = httpFloor(received);
+        perfControl("disable", bench::PerfPhase::floor);
         floor.report(state);
         const double floorPerOrder = floor.seconds() / orders;
         state.counters["requests_per_order"] = double(received.count()) / orders;

@@ -113,7 +113,9 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         state.counters["own_user_ms_per_article"] = (userSeconds() - userBefore) * 1000.0 / articles;
         state.counters["peak_rss_mb"] = peakRssMb();
         const BenchDoublesProcess::Received received = doubles.received();
+        perfControl("enable", bench::PerfPhase::floor);
         const bench::HttpFloor httpCost = httpFloor(received);
+        perfControl("disable", bench::PerfPhase::floor);
         httpCost.report(state);
         const double floor = httpCost.seconds();
         state.counters["requests_per_article"] = double(received.count()) / articles;

@@ -1,6 +1,7 @@
 #include "records/json_read.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace corvane {
@@ -33,14 +34,36 @@ bool findNonFinite(const Json &value, QString &path) {
     return false;
 }
 
+// The member named `key`, or null. A reader mostly asks for an object's members in the order
+// they came, so the search starts after the member found last in the same object (per thread)
+// and goes round; the answer is the same from any start, keys being unique in an object.
+const Json *memberNamed(const Json &object, std::string_view key) {
+    thread_local const Json *lastObject = nullptr;
+    thread_local std::size_t next = 0;
+    const Json::object_t &members = object.get_ref<const Json::object_t &>();
+    const std::size_t count = members.size();
+    if (&object != lastObject || next >= count) {
+        lastObject = &object;
+        next = 0;
+    }
+    for (std::size_t step = 0, i = next; step < count; ++step, i = i + 1 == count ? 0 : i + 1) {
+        const auto &member = *(members.begin() + std::ptrdiff_t(i));
+        if (member.first.size() == key.size() && member.first == key) {
+            next = i + 1;
+            return &member.second;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 JsonField findField(const Json &object, JsonKeys keys) {
     if (object.is_object()) {
         for (std::string_view key : keys) {
-            const auto it = object.find(key);
-            if (it != object.end() && !it->is_null())
-                return {&*it, key};
+            const Json *value = memberNamed(object, key);
+            if (value && !value->is_null())
+                return {value, key};
         }
     }
     return {nullptr, keys.size() > 0 ? *keys.begin() : std::string_view()};

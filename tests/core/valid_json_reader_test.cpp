@@ -54,8 +54,9 @@ TEST(ValidJsonReader, ReadsEveryTextAsTheJsonReaderDoes) {
         bool fast; // taken by the fast reader
     };
     const Case cases[] = {
-        {"artículo", R"({"id":7,"clave":"A-1","precio_Base":129.9,"peso":"0.750","activo":true,"padre":null,)"
-                     R"("imagenes":[],"etiquetas":["tg-1","Navidad"],"existencias":{"W1":14,"W2":-3}})",
+        {"artículo",
+         R"({"id":7,"clave":"A-1","precio_Base":129.9,"peso":"0.750","activo":true,"padre":null,)"
+         R"("imagenes":[],"etiquetas":["tg-1","Navidad"],"existencias":{"W1":14,"W2":-3}})",
          true},
         {"reales con punto", R"([1.0,-0.0,2.5e3,1e-400,4.9e-324,2.2250738585072014e-308])", true},
         {"enteros", R"([0,-1,9223372036854775807,-9223372036854775808,18446744073709551615])", true},

@@ -32,6 +32,31 @@ TEST(JsonRead, KeysAreTriedInOrderAndNullPassesOn) {
         EXPECT_EQ(readInt(parseJson(std::string_view(c.json)), {"id", "ID"}), c.expected) << c.json;
 }
 
+// A member is found whatever the order of the reads, with reads of other objects in between
+// and after the object changed.
+TEST(JsonRead, MembersAreFoundInAnyOrderOfReads) {
+    Json a = parseJson(std::string_view(R"({"uno":1,"dos":2,"tres":3,"cuatro":null,"cinco":5})"));
+    const Json b = parseJson(std::string_view(R"({"cinco":50,"uno":10})"));
+    const std::pair<const Json *, const char *> reads[] = {
+        {&a, "uno"},   {&a, "dos"}, {&a, "tres"},  {&a, "cinco"}, {&a, "dos"},    {&b, "uno"},  {&a, "tres"},
+        {&b, "cinco"}, {&a, "uno"}, {&a, "cinco"}, {&b, "dos"},   {&a, "cuatro"}, {&a, "seis"}, {&a, "cinco"},
+    };
+    for (const auto &[object, key] : reads) {
+        SCOPED_TRACE(key);
+        const auto it = object->find(key);
+        const std::optional<qint64> expected =
+            it == object->end() || it->is_null() ? std::nullopt : std::optional<qint64>(it->get<qint64>());
+        EXPECT_EQ(readInt(*object, {key}), expected);
+    }
+    a.erase("cinco");
+    a.erase("tres");
+    EXPECT_EQ(readInt(a, {"cinco"}), std::nullopt);
+    EXPECT_EQ(readInt(a, {"dos"}), 2);
+    a["seis"] = 6;
+    EXPECT_EQ(readInt(a, {"seis"}), 6);
+    EXPECT_EQ(readInt(a, {"uno"}), 1);
+}
+
 TEST(JsonRead, StrictReadsRefuseOtherKindsNamingKeyAndKind) {
     const Json j = parseJson(std::string_view(
         R"({"t":5,"i":"7","r":7.0,"n":"1.5","b":1,"big":18446744073709551615,"l":"x","neg":-4,"u":12})"));
