@@ -123,10 +123,10 @@ TEST(ValidJsonReader, ReadsEveryTextAsTheJsonReaderDoes) {
 // A text larger than what a thread's parser keeps is read the same, by a parser of its own.
 TEST(ValidJsonReader, ReadsALargeTextWhole) {
     Json page = Json::array();
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 4000; ++i)
         page.push_back(Json{{"clave", "K" + std::to_string(i)}, {"precio", 10.5 + i}, {"existencia", i}});
     const std::string text = dumpJson(page);
-    ASSERT_GT(text.size(), std::size_t(1) << 20);
+    ASSERT_GT(text.size(), std::size_t(128) << 10);
     const std::optional<Json> read = readValidJson(text);
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(sameTree(*read, Json::parse(text)));

@@ -11,8 +11,9 @@ namespace corvane {
 namespace {
 
 // Texts up to this size are read by the thread's own parser, which keeps its buffers between
-// calls; a larger one gets a parser of its own, so that no thread holds on to its memory.
-constexpr std::size_t kKeptParserBytes = std::size_t(1) << 20;
+// calls (about 16 bytes per byte of the largest text it read); a larger one gets a parser of
+// its own, so that no thread holds on to more than a couple of MiB.
+constexpr std::size_t kKeptParserBytes = std::size_t(128) << 10;
 
 bool prepare(simdjson::dom::parser &parser, std::size_t capacity) {
     return parser.allocate(capacity, std::size_t(kMaxJsonDepth)) == simdjson::SUCCESS;
