@@ -4,7 +4,6 @@
 
 #include "core/helpers/failure.h"
 #include "core/json/json.h"
-#include "core/json/valid_json_reader.h"
 #include "core/log/debug_output.h"
 
 #include <optional>
@@ -23,19 +22,11 @@ PlatformAnswer::Unwrapped PlatformAnswer::unwrap(const QString &text, const QStr
         return {text, nullptr};
     }
     const QByteArray utf8 = text.toUtf8();
-    const std::string_view view(utf8.constData(), size_t(utf8.size()));
-    // A text the fast reader takes nests within the bound; any other is checked first.
-    std::optional<Json> decoded = readValidJson(view);
+    std::optional<Json> decoded = tryParseJson(utf8);
     if (!decoded) {
-        if (jsonNestsDeeperThan(view, kMaxJsonDepth))
+        // Refused: too deep to be read at all, or no JSON (then the text stays as it came).
+        if (jsonNestsDeeperThan(std::string_view(utf8.constData(), size_t(utf8.size())), kMaxJsonDepth))
             throw Failure(APICorvane::tooDeepMessage());
-        try {
-            decoded = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, /*allow_exceptions=*/false);
-        } catch (const Json::exception &) {
-            decoded = Json(Json::value_t::discarded); // a number beyond the reals
-        }
-    }
-    if (decoded->is_discarded()) {
         DebugOutput::print(QStringLiteral("Exception: la respuesta no es JSON"));
         return {text, nullptr};
     }

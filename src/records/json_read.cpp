@@ -48,7 +48,7 @@ const Json *memberNamed(const Json &object, std::string_view key) {
     }
     for (std::size_t step = 0, i = next; step < count; ++step, i = i + 1 == count ? 0 : i + 1) {
         const auto &member = *(members.begin() + std::ptrdiff_t(i));
-        if (member.first.size() == key.size() && member.first == key) {
+        if (member.first == key) {
             next = i + 1;
             return &member.second;
         }
