@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace corvane::bench {
 
@@ -33,19 +34,25 @@ inline HttpRequest recordedRequest(const Json &r) {
 
 // The processor seconds per request that the HTTP layer alone spends sending sampled requests
 // again, one after another, to the same doubles and reading their answers: the median of three
-// rounds, since one round's reading varies from run to run far more than the pass's own.
+// rounds, since one round's reading varies from run to run far more than the pass's own. The
+// requests are rebuilt from the record before the clock starts: that is the benchmark's work,
+// not the client's.
 inline double httpSecondsPerRequest(const Json &sample) {
     if (sample.empty())
         return 0.0;
+    std::vector<HttpRequest> requests;
+    requests.reserve(sample.size());
+    for (const Json &r : sample)
+        requests.push_back(recordedRequest(r));
     HttpClient client;
     std::array<double, 3> rounds{};
     for (double &round : rounds) {
         const double before = cpuSeconds();
-        for (const Json &r : sample) {
-            const HttpResponse answer = test::await(client.send(recordedRequest(r)));
+        for (const HttpRequest &request : requests) {
+            const HttpResponse answer = test::await(client.send(request));
             benchmark::DoNotOptimize(answer);
         }
-        round = (cpuSeconds() - before) / double(sample.size());
+        round = (cpuSeconds() - before) / double(requests.size());
     }
     std::sort(rounds.begin(), rounds.end());
     return rounds[1];
