@@ -35,13 +35,17 @@ p10, p100 = runs("pass10k.json")[0], runs("pass100k.json")[0]
 print("requests per unchanged article: %.2f" % p100["requests_per_article"])
 print("own processor time per article against the HTTP floor: %.2fx (100,000), %.2fx (10,000)" % (
     p100["own_cpu_vs_http_floor"], p10["own_cpu_vs_http_floor"]))
-print("own processor time per article: %.3f ms (100,000)" % p100["own_cpu_ms_per_article"])
+print("own processor time per article: %.3f ms (100,000), of it user mode %.3f ms; floor %.3f ms, of it user mode %.3f ms" % (
+    p100["own_cpu_ms_per_article"], p100["own_user_ms_per_article"], p100["http_floor_ms_per_article"],
+    p100["http_floor_user_ms_per_article"]))
 print("peak memory of an article pass, 100,000 against 10,000: %.2fx (%.0f / %.0f MB)" % (
     p100["peak_rss_mb"] / p10["peak_rss_mb"], p100["peak_rss_mb"], p10["peak_rss_mb"]))
 s = runs("sales.json")[0]
 print("own processor time per order against the HTTP floor: %.2fx (%.2f ms against %.2f ms; main thread %.2f ms, store thread %.2f ms)" % (
     s["own_cpu_vs_http_floor"], s["own_ms_per_order"], s["http_floor_ms_per_order"],
     s["main_thread_ms_per_order"], s["store_thread_ms_per_order"]))
+print("own processor time per order in user mode: %.2f ms against the floor's %.2f ms" % (
+    s["own_user_ms_per_order"], s["http_floor_user_ms_per_order"]))
 e10, e100 = runs("export10k.json"), runs("export100k.json")
 print("spreadsheet export, own processor time per article: %.3f ms (100,000), %.3f ms (10,000)" % (
     find(e100, "ExportJob")["own_cpu_ms_per_article"], find(e10, "ExportJob")["own_cpu_ms_per_article"]))

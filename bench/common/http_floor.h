@@ -32,29 +32,37 @@ inline HttpRequest recordedRequest(const Json &r) {
     return request;
 }
 
-// The processor seconds per request that the HTTP layer alone spends sending sampled requests
-// again, one after another, to the same doubles and reading their answers: the median of three
-// rounds, since one round's reading varies from run to run far more than the pass's own. The
-// requests are rebuilt from the record before the clock starts: that is the benchmark's work,
-// not the client's.
-inline double httpSecondsPerRequest(const Json &sample) {
+// What one request costs the HTTP layer: processor seconds, and the user-mode part of them.
+struct RequestPrice {
+    double seconds = 0.0;
+    double userSeconds = 0.0;
+};
+
+// The price per request of sending sampled requests again, one after another, to the same
+// doubles and reading their answers: the round of median cost out of three, since one round's
+// reading varies from run to run far more than the pass's own. The requests are rebuilt from the
+// record before the clock starts: that is the benchmark's work, not the client's.
+inline RequestPrice httpPricePerRequest(const Json &sample) {
     if (sample.empty())
-        return 0.0;
+        return {};
     std::vector<HttpRequest> requests;
     requests.reserve(sample.size());
     for (const Json &r : sample)
         requests.push_back(recordedRequest(r));
     HttpClient client;
-    std::array<double, 3> rounds{};
-    for (double &round : rounds) {
+    std::array<RequestPrice, 3> rounds{};
+    for (RequestPrice &round : rounds) {
         const double before = cpuSeconds();
+        const double userBefore = userSeconds();
         for (const HttpRequest &request : requests) {
             const HttpResponse answer = test::await(client.send(request));
             benchmark::DoNotOptimize(answer);
         }
-        round = (cpuSeconds() - before) / double(requests.size());
+        round.seconds = (cpuSeconds() - before) / double(requests.size());
+        round.userSeconds = (userSeconds() - userBefore) / double(requests.size());
     }
-    std::sort(rounds.begin(), rounds.end());
+    std::sort(rounds.begin(), rounds.end(),
+              [](const RequestPrice &a, const RequestPrice &b) { return a.seconds < b.seconds; });
     return rounds[1];
 }
 
@@ -64,24 +72,27 @@ inline double httpSecondsPerRequest(const Json &sample) {
 struct HttpFloor {
     qint64 erpCount = 0;
     qint64 platformCount = 0;
-    double erpSecondsPerRequest = 0.0;
-    double platformSecondsPerRequest = 0.0;
+    RequestPrice erp;
+    RequestPrice platform;
 
-    double seconds() const {
-        return erpSecondsPerRequest * double(erpCount) + platformSecondsPerRequest * double(platformCount);
+    double seconds() const { return erp.seconds * double(erpCount) + platform.seconds * double(platformCount); }
+    // The user-mode part of seconds(): set beside the pass's own user time, it tells how much of
+    // the pass's extra is the program's code rather than the kernel's work for it.
+    double userSeconds() const {
+        return erp.userSeconds * double(erpCount) + platform.userSeconds * double(platformCount);
     }
     // Each side's count and price, as benchmark counters.
     void report(benchmark::State &state) const {
         state.counters["erp_requests"] = double(erpCount);
         state.counters["platform_requests"] = double(platformCount);
-        state.counters["erp_floor_us_per_request"] = erpSecondsPerRequest * 1e6;
-        state.counters["platform_floor_us_per_request"] = platformSecondsPerRequest * 1e6;
+        state.counters["erp_floor_us_per_request"] = erp.seconds * 1e6;
+        state.counters["platform_floor_us_per_request"] = platform.seconds * 1e6;
     }
 };
 
 inline HttpFloor httpFloor(const BenchDoublesProcess::Received &received) {
-    return {received.erpCount, received.platformCount, httpSecondsPerRequest(received.erpSample),
-            httpSecondsPerRequest(received.platformSample)};
+    return {received.erpCount, received.platformCount, httpPricePerRequest(received.erpSample),
+            httpPricePerRequest(received.platformSample)};
 }
 
 } // namespace corvane::bench

@@ -1,10 +1,10 @@
 // A sales pass of N orders (CORVANE_BENCH_ORDERS, default 1000) against the loopback platform
 // and ERP running in a process of their own and answering at once, with every pause of the
 // sales side set to zero and the local store in SQLite. Reported: the program's own processor
-// time (this process only: user and system) per order with its main thread's, store thread's
-// and HTTP client threads' shares, and the wall time per order, which includes the HTTP round
-// trips. The floor is the HTTP layer's own processor time for the same requests sent again to
-// the same doubles (each double's requests priced by a sample of them).
+// time (this process only: user and system) per order, its user-mode part, its main thread's,
+// store thread's and HTTP client threads' shares, and the wall time per order, which includes
+// the HTTP round trips. The floor is the HTTP layer's own processor time for the same requests
+// sent again to the same doubles (each double's requests priced by a sample of them).
 #include "common/bench_doubles_process.h"
 #include "common/http_floor.h"
 #include "common/perf_control.h"
@@ -44,6 +44,7 @@ using bench::BenchDoublesProcess;
 using bench::cpuSeconds;
 using bench::httpFloor;
 using bench::perfControl;
+using bench::userSeconds;
 
 void saveSetting(CorvaneErpBd &db, const QString &name, const QString &value) {
     await(db.configuracionesDao().saveDataResponsive(Configuracion{std::nullopt, 3, 5, name, value, std::nullopt}));
@@ -94,6 +95,7 @@ void BM_SalesPass(benchmark::State &state) {
 
         doubles.received(); // counts start with the measured pass
         const double processBefore = cpuSeconds();
+        const double userBefore = userSeconds();
         const bench::ThreadShares threadsBefore = bench::ThreadShares::now();
         QElapsedTimer wall;
         wall.start();
@@ -106,6 +108,7 @@ void BM_SalesPass(benchmark::State &state) {
         state.PauseTiming();
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         const double ownCpu = cpuSeconds() - processBefore;
+        const double ownUser = userSeconds() - userBefore;
         const bench::ThreadShares threads = bench::ThreadShares::now().since(threadsBefore);
         const BenchDoublesProcess::Received received = doubles.received();
         const Json registrations = Json::parse(doubles.control(QStringLiteral("registrations")).toStdString());
@@ -116,11 +119,13 @@ void BM_SalesPass(benchmark::State &state) {
         const double floorPerOrder = floor.seconds() / orders;
         state.counters["requests_per_order"] = double(received.count()) / orders;
         state.counters["http_floor_ms_per_order"] = floorPerOrder * 1000.0;
+        state.counters["http_floor_user_ms_per_order"] = floor.userSeconds() * 1000.0 / orders;
         state.counters["own_cpu_vs_http_floor"] = floorPerOrder > 0 ? (ownCpu / orders) / floorPerOrder : 0.0;
         if (!result.success || result.syncedCount != orders || registrations.value("registrations", 0) != orders)
             state.SkipWithError("the pass did not register every order");
         state.counters["orders"] = orders;
         state.counters["own_ms_per_order"] = ownCpu * 1000.0 / orders;
+        state.counters["own_user_ms_per_order"] = ownUser * 1000.0 / orders;
         threads.report(state, "order", orders);
         state.counters["wall_ms_per_order"] = wallMs / orders;
 

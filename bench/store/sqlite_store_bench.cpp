@@ -187,6 +187,8 @@ void BM_UpsertArticlesInPagesOf100(benchmark::State &state) {
         state.PauseTiming();
         QTemporaryDir dir;
         auto db = std::make_unique<CorvaneErpBd>(optionsIn(dir));
+        // The connection opened and the schema made before the clock starts, as for the floor.
+        await(db->customSelect(QStringLiteral("SELECT 1;")));
         if (known)
             upsertAll(*db, 10.0);
         state.ResumeTiming();

@@ -1,7 +1,8 @@
 // An article pass over a catalogue of N ERP articles already brought to the platform, with 1%
 // of them changed in the ERP (half in price, half in stock): the loopback doubles run in a
 // process of their own and answer at once, every pause is zero. Reported: the program's own
-// processor time (this process only: user and system) per article and the peak resident memory.
+// processor time (this process only: user and system) per article, its user-mode part, and the
+// peak resident memory; the floor's user-mode part beside it.
 // One catalogue size per run (CORVANE_BENCH_ARTICLES, default 10000): compare the peak of a run
 // with 2000 articles to see that it does not follow the size (pages of 100 are streamed).
 #include "common/bench_doubles_process.h"
@@ -120,6 +121,7 @@ void BM_ArticlePassOnePercentChanged(benchmark::State &state) {
         const double floor = httpCost.seconds();
         state.counters["requests_per_article"] = double(received.count()) / articles;
         state.counters["http_floor_ms_per_article"] = floor * 1000.0 / articles;
+        state.counters["http_floor_user_ms_per_article"] = httpCost.userSeconds() * 1000.0 / articles;
         state.counters["own_cpu_vs_http_floor"] = floor > 0 ? cpu / floor : 0.0;
     }
     await(engine.shutdown());
