@@ -190,10 +190,15 @@ bool ProgramUnderTest::requestClose(const QString &window) const {
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    // Checked, and waited for: the server drops a request still unread when its client
+    // disconnects, so an event merely flushed before xcb_disconnect may never be delivered.
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_generic_error_t *error = xcb_request_check(c, sent);
+    const bool delivered = error == nullptr;
+    free(error);
     xcb_disconnect(c);
-    return true;
+    return delivered;
 }
 
 QStringList ProgramUnderTest::visibleProgramWindows() const {
